@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace app {
+
+// What the command line chose, shared by every mode.
+struct AppOptions {
+    std::string dataDir;
+    std::string contentDir;
+    std::optional<uint32_t> seed;
+    std::string screenshot;
+    int frames = 0;
+    std::string scene;
+};
+
+} // namespace app

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "app/AppOptions.h"
+
+namespace app {
+
+// Each mode of the program; returns the process exit code.
+int RunPlay(const AppOptions& options);
+
+} // namespace app

@@ -1,0 +1,24 @@
+#include "app/AppOptions.h"
+#include "app/Commands.h"
+
+#include <CLI/CLI.hpp>
+
+int main(int argc, char** argv) {
+    CLI::App cli{"Heap Hunt: lift items out of the pile and drop the wanted ones into the hole."};
+    cli.require_subcommand(0, 1);
+    cli.fallthrough(); // the shared options may follow the mode: `heaphunt play --data-dir X`
+    app::AppOptions options;
+    cli.add_option("--data-dir", options.dataDir, "Folder for the player's progress and logs");
+    cli.add_option("--content", options.contentDir, "Content folder (default: next to the program)");
+    cli.add_option("--seed", options.seed, "Seed for the random generator");
+
+    auto* play = cli.add_subcommand("play", "Play the game in a window");
+    play->add_option("--screenshot", options.screenshot, "Save a PNG after --frames frames, then exit");
+    play->add_option("--frames", options.frames, "Frames to render before the screenshot");
+    play->add_option("--scene", options.scene, "Scene to open first");
+
+    CLI11_PARSE(cli, argc, argv);
+    if (play->parsed() || cli.get_subcommands().empty())
+        return app::RunPlay(options);
+    return 0;
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+struct sqlite3;
+
+namespace engine {
+
+// Integer and text settings kept in an SQLite file. Writes are visible to reads at once and
+// reach the disk in one transaction at Flush() or on destruction. A corrupt file is moved aside
+// (never deleted) and a fresh store starts with defaults.
+class SettingsStore {
+  public:
+    // Creates missing folders. Never fails: falls back to a memory-only store and logs why.
+    static std::unique_ptr<SettingsStore> Open(const std::filesystem::path& file);
+    static std::unique_ptr<SettingsStore> InMemory();
+
+    ~SettingsStore();
+    SettingsStore(const SettingsStore&) = delete;
+    SettingsStore& operator=(const SettingsStore&) = delete;
+
+    // A key that is missing or holds the other kind of value reads as the default.
+    std::int64_t GetInt(std::string_view key, std::int64_t defaultValue = 0) const;
+    void SetInt(std::string_view key, std::int64_t value);
+    std::string GetString(std::string_view key, std::string_view defaultValue = "") const;
+    void SetString(std::string_view key, std::string_view value);
+    bool HasKey(std::string_view key) const;
+    void DeleteKey(std::string_view key);
+    void DeleteAll();
+
+    // Writes pending changes in one transaction; on failure they stay pending and it says so.
+    bool Flush();
+
+    // False when running in memory only (nothing reaches the disk).
+    bool Persistent() const { return m_db != nullptr; }
+    const std::filesystem::path& File() const { return m_file; }
+
+  private:
+    using Value = std::variant<std::int64_t, std::string>;
+
+    SettingsStore() = default;
+    void Put(std::string_view key, std::optional<Value> value);
+
+    sqlite3* m_db = nullptr;
+    std::filesystem::path m_file;
+    std::map<std::string, Value, std::less<>> m_values;
+    // Changes not yet on disk; an empty optional marks a deletion.
+    std::map<std::string, std::optional<Value>, std::less<>> m_pending;
+    bool m_pendingDeleteAll = false;
+};
+
+} // namespace engine

@@ -1,0 +1,1 @@
+// Keeps the game library valid before its first subsystem lands.
