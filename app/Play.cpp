@@ -1,38 +1,22 @@
 #include "app/Commands.h"
 
+#include "app/GameHost.h"
+
 #include "engine/core/Log.h"
-#include "engine/core/Random.h"
-#include "engine/core/Runtime.h"
 
-#include <SDL.h>
-
-#include <filesystem>
 #include <iostream>
 
 namespace app {
 
-namespace {
-std::filesystem::path DataDir(const AppOptions& options) {
-    if (!options.dataDir.empty())
-        return options.dataDir;
-    if (char* pref = SDL_GetPrefPath("HeapHunt", "HeapHunt")) {
-        std::filesystem::path path = pref;
-        SDL_free(pref);
-        return path;
-    }
-    return std::filesystem::current_path() / "data";
-}
-} // namespace
-
 int RunPlay(const AppOptions& options) {
-    engine::Log::Init(DataDir(options));
-    if (options.seed)
-        engine::Random::Seed(*options.seed);
-    // The window comes with the platform layer; until then the loop runs headless.
-    std::cout << "Heap Hunt: no window yet - running the engine headless for 60 frames.\n";
-    engine::Runtime runtime;
-    runtime.Advance(1.0);
-    engine::Log::Info("Ran {} frames headless", engine::Time::FrameCount());
+    // The window comes with the platform layer; until then the game runs headless.
+    std::cout << "Heap Hunt: no window yet - running the game headless for 120 frames.\n";
+    GameHost host(options, true);
+    if (!host.Start(options.scene))
+        return 1;
+    host.Runtime().Advance(options.frames > 0 ? options.frames / 60.0 : 2.0);
+    std::cout << "Scene after start-up: " << host.Runtime().ActiveScene().Name() << "\n";
+    host.Quit();
     return 0;
 }
 

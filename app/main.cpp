@@ -17,8 +17,11 @@ int main(int argc, char** argv) {
     play->add_option("--frames", options.frames, "Frames to render before the screenshot");
     play->add_option("--scene", options.scene, "Scene to open first");
 
+    auto* drive = cli.add_subcommand("drive", "Run headless, driven by JSON lines on standard input");
+    drive->add_option("--scene", options.scene, "Scene to open first");
+
     CLI11_PARSE(cli, argc, argv);
-    if (play->parsed() || cli.get_subcommands().empty())
-        return app::RunPlay(options);
-    return 0;
+    if (drive->parsed())
+        return app::RunDrive(options);
+    return app::RunPlay(options);
 }

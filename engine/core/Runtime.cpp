@@ -18,11 +18,9 @@ constexpr float kAsyncLoadStep = 0.225f; // four frames to reach 0.9
 } // namespace
 
 Runtime::Runtime(std::unique_ptr<IClock> clock) : m_clock(std::move(clock)) {
-    if (!m_clock) {
-        auto manual = std::make_unique<ManualClock>();
-        m_manualClock = manual.get();
-        m_clock = std::move(manual);
-    }
+    if (!m_clock)
+        m_clock = std::make_unique<ManualClock>();
+    m_manualClock = dynamic_cast<ManualClock*>(m_clock.get());
     m_time.clock = m_clock.get();
     m_previous = g_current;
     g_current = this;

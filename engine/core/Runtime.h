@@ -44,7 +44,8 @@ using SceneBuilder = std::function<void(Scene& scene)>;
 // Exactly one is current at a time; the static facades (Time, Dispatcher, SceneManager) read it.
 class Runtime {
 public:
-    // Without a clock the runtime is headless: real time and the wall clock advance with each step.
+    // Without a clock, or with a manual one, the runtime is headless: real time and the wall clock
+    // advance with each step.
     explicit Runtime(std::unique_ptr<IClock> clock = nullptr);
     ~Runtime();
     Runtime(const Runtime&) = delete;

@@ -1,0 +1,189 @@
+#include "app/DriveSession.h"
+
+#include "engine/core/DateTime.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "game/scenes/Scenes.h"
+
+#include <cmath>
+
+namespace app {
+
+namespace {
+constexpr double kMaxAdvanceSeconds = 3600;
+
+double Seconds(const DriveSession::Json& request, const char* field, double fallback) {
+    if (!request.contains(field))
+        return fallback;
+    const auto& value = request[field];
+    if (!value.is_number())
+        throw DriveError(std::string("'") + field + "' must be a number of seconds");
+    const double seconds = value.get<double>();
+    if (!std::isfinite(seconds) || seconds < 0 || seconds > kMaxAdvanceSeconds)
+        throw DriveError(std::string("'") + field + "' must be between 0 and 3600 seconds");
+    return seconds;
+}
+
+bool PopupOpen(const DriveSession::Json& state, const std::string& popup) {
+    if (!state.contains("popups"))
+        return false;
+    for (const auto& open : state["popups"])
+        if (open.is_string() && open.get<std::string>() == popup)
+            return true;
+    return false;
+}
+} // namespace
+
+DriveSession::DriveSession(GameHost& host) : m_host(host) {
+    m_handlers["advance"] = [this](const Json& r) { return Advance(r); };
+    m_handlers["until"] = [this](const Json& r) { return Until(r); };
+    m_handlers["state"] = [this](const Json& r) { return State(r); };
+    m_handlers["settings"] = [this](const Json& r) { return Settings(r); };
+    m_handlers["clock"] = [this](const Json& r) { return Clock(r); };
+    m_handlers["quit"] = [this](const Json&) {
+        m_finished = true;
+        return Json::object();
+    };
+    m_handlers["kill"] = [this](const Json&) {
+        m_finished = true;
+        m_kill = true;
+        return Json::object();
+    };
+}
+
+int DriveSession::Run(std::istream& in, std::ostream& out) {
+    std::string line;
+    while (!m_finished && std::getline(in, line)) {
+        if (line.find_first_not_of(" \t\r") == std::string::npos)
+            continue;
+        out << Answer(line).dump() << '\n' << std::flush;
+    }
+    if (m_kill)
+        m_host.Kill();
+    m_host.Quit();
+    return 0;
+}
+
+DriveSession::Json DriveSession::Answer(const std::string& line) {
+    Json answer;
+    try {
+        const Json request = Json::parse(line);
+        if (!request.is_object() || !request.contains("cmd") || !request["cmd"].is_string())
+            throw DriveError("a request is a JSON object with a \"cmd\" text");
+        const std::string cmd = request["cmd"].get<std::string>();
+        auto handler = m_handlers.find(cmd);
+        if (handler == m_handlers.end())
+            throw DriveError("unknown command '" + cmd + "'");
+        Json data = handler->second(request);
+        answer["ok"] = true;
+        for (auto& [key, value] : data.items())
+            answer[key] = value;
+    } catch (const Json::parse_error&) {
+        answer = Json{{"ok", false}, {"error", "not a JSON line"}};
+    } catch (const Json::exception& error) {
+        answer = Json{{"ok", false}, {"error", std::string("bad request: ") + error.what()}};
+    } catch (const DriveError& error) {
+        answer = Json{{"ok", false}, {"error", error.what()}};
+    }
+    return answer;
+}
+
+DriveSession::Json DriveSession::Advance(const Json& request) {
+    const double seconds = Seconds(request, "seconds", 1.0 / 60);
+    m_host.Runtime().Advance(seconds);
+    return Json{{"time", engine::Time::GameTime()}, {"frame", engine::Time::FrameCount()}};
+}
+
+DriveSession::Json DriveSession::Until(const Json& request) {
+    const double timeout = Seconds(request, "timeout", 10);
+    std::function<bool()> reached;
+    if (request.contains("scene")) {
+        const std::string scene = request["scene"].get<std::string>();
+        reached = [this, scene] { return m_host.Runtime().ActiveScene().Name() == scene; };
+    } else if (request.contains("popup")) {
+        const std::string popup = request["popup"].get<std::string>();
+        reached = [popup] {
+            Json state;
+            game::DescribeState(state);
+            return PopupOpen(state, popup);
+        };
+    } else {
+        throw DriveError("'until' needs \"scene\" or \"popup\"");
+    }
+    const bool ok = m_host.Runtime().AdvanceUntil(reached, timeout);
+    if (!ok)
+        throw DriveError("timed out after " + std::to_string(timeout) + " s");
+    return Json{{"time", engine::Time::GameTime()}};
+}
+
+DriveSession::Json DriveSession::State(const Json&) {
+    Json state;
+    state["scene"] = m_host.Runtime().ActiveScene().Name();
+    state["frame"] = engine::Time::FrameCount();
+    state["time"] = engine::Time::GameTime();
+    state["ticks"] = engine::Time::LocalTicks();
+    game::DescribeState(state);
+    state["log"] = engine::Log::TakeRecent();
+    return state;
+}
+
+DriveSession::Json DriveSession::Settings(const Json& request) {
+    engine::SettingsStore& store = m_host.Store();
+    if (request.contains("get")) {
+        const std::string key = request["get"].get<std::string>();
+        if (!store.HasKey(key))
+            return Json{{"key", key}, {"value", nullptr}};
+        // A key holds an integer or a text; an empty text reads as the integer when one is stored.
+        const std::string text = store.GetString(key, "\x01");
+        if (text != "\x01")
+            return Json{{"key", key}, {"value", text}};
+        return Json{{"key", key}, {"value", store.GetInt(key)}};
+    }
+    if (request.contains("set")) {
+        const auto& values = request["set"];
+        if (!values.is_object())
+            throw DriveError("'set' takes an object of keys and values");
+        for (const auto& [key, value] : values.items()) {
+            if (value.is_number_integer())
+                store.SetInt(key, value.get<int64_t>());
+            else if (value.is_string())
+                store.SetString(key, value.get<std::string>());
+            else
+                throw DriveError("setting '" + key + "' must be an integer or a text");
+        }
+        store.Flush();
+        return Json::object();
+    }
+    if (request.contains("delete")) {
+        store.DeleteKey(request["delete"].get<std::string>());
+        store.Flush();
+        return Json::object();
+    }
+    throw DriveError("'settings' needs \"get\", \"set\" or \"delete\"");
+}
+
+DriveSession::Json DriveSession::Clock(const Json& request) {
+    engine::ManualClock* clock = m_host.ManualClock();
+    if (!clock)
+        throw DriveError("the clock can only be moved in a headless run");
+    if (request.contains("shiftSeconds")) {
+        if (!request["shiftSeconds"].is_number())
+            throw DriveError("'shiftSeconds' must be a number");
+        clock->ShiftSeconds(request["shiftSeconds"].get<double>());
+    } else if (request.contains("setTicks")) {
+        const auto& ticks = request["setTicks"];
+        std::optional<int64_t> value;
+        if (ticks.is_number_integer())
+            value = ticks.get<int64_t>();
+        else if (ticks.is_string())
+            value = engine::DateTime::ParseTicks(ticks.get<std::string>());
+        if (!value || *value < 0)
+            throw DriveError("'setTicks' must be a non-negative tick count");
+        clock->SetTicks(*value);
+    } else {
+        throw DriveError("'clock' needs \"shiftSeconds\" or \"setTicks\"");
+    }
+    return Json{{"ticks", engine::Time::LocalTicks()}};
+}
+
+} // namespace app

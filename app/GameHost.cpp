@@ -1,0 +1,71 @@
+#include "app/GameHost.h"
+
+#include "engine/core/Clock.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "game/scenes/Scenes.h"
+
+#include <SDL.h>
+
+#include <csignal>
+#include <cstdlib>
+
+namespace app {
+
+std::filesystem::path ResolveDataDir(const AppOptions& options) {
+    if (!options.dataDir.empty())
+        return options.dataDir;
+    if (char* pref = SDL_GetPrefPath("HeapHunt", "HeapHunt")) {
+        std::filesystem::path path = pref;
+        SDL_free(pref);
+        return path;
+    }
+    return std::filesystem::current_path() / "heaphunt-data";
+}
+
+GameHost::GameHost(const AppOptions& options, bool headless) : m_dataDir(ResolveDataDir(options)) {
+    engine::Log::Init(m_dataDir);
+    if (options.seed)
+        engine::Random::Seed(*options.seed);
+    m_resources = std::make_unique<engine::Resources>(engine::Resources::FindContentDir(options.contentDir));
+    engine::Resources::SetInstance(m_resources.get());
+    m_store = engine::SettingsStore::Open(m_dataDir / "settings.db");
+    std::unique_ptr<engine::IClock> clock;
+    if (headless) {
+        // Headless time starts at the real local time and then moves only with the frames.
+        clock = std::make_unique<engine::ManualClock>(engine::SystemClock().LocalTicks());
+    } else {
+        clock = std::make_unique<engine::SystemClock>();
+    }
+    m_runtime = std::make_unique<engine::Runtime>(std::move(clock));
+    game::RegisterScenes(*m_runtime, *m_store);
+}
+
+GameHost::~GameHost() {
+    m_runtime.reset();
+    m_store.reset();
+    engine::Resources::SetInstance(nullptr);
+}
+
+bool GameHost::Start(const std::string& scene) {
+    const std::string first = scene.empty() ? game::FirstScene() : scene;
+    if (!m_runtime->HasScene(first)) {
+        engine::Log::Error("No scene named '{}'", first);
+        return false;
+    }
+    return m_runtime->LoadScene(first);
+}
+
+void GameHost::Quit() {
+    m_store->Flush();
+    engine::Log::Info("Quit: settings flushed");
+    engine::Log::Shutdown();
+}
+
+void GameHost::Kill() {
+    // What a crash or a task kill does: nothing unflushed survives.
+    std::raise(SIGKILL);
+    std::abort();
+}
+
+} // namespace app

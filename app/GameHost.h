@@ -1,0 +1,44 @@
+#pragma once
+
+#include "app/AppOptions.h"
+
+#include "engine/core/Clock.h"
+#include "engine/core/Runtime.h"
+#include "engine/resources/Resources.h"
+#include "engine/storage/SettingsStore.h"
+
+#include <filesystem>
+#include <memory>
+
+namespace app {
+
+// Everything one run of the game needs, in the order it must come up and go down:
+// log, content, settings store, engine runtime with the game's scenes.
+class GameHost {
+public:
+    // A headless host runs on a manual clock that advances frame by frame.
+    GameHost(const AppOptions& options, bool headless);
+    ~GameHost();
+
+    engine::Runtime& Runtime() { return *m_runtime; }
+    engine::SettingsStore& Store() { return *m_store; }
+    // The headless clock, which the drive protocol may move; null in a window.
+    engine::ManualClock* ManualClock() { return m_runtime->Manual(); }
+    const std::filesystem::path& DataDir() const { return m_dataDir; }
+    // Opens the first scene: the one named on the command line, or the loading scene.
+    bool Start(const std::string& scene);
+    // A clean exit writes unflushed settings; a kill drops them.
+    void Quit();
+    [[noreturn]] void Kill();
+
+private:
+    std::filesystem::path m_dataDir;
+    std::unique_ptr<engine::Resources> m_resources;
+    std::unique_ptr<engine::SettingsStore> m_store;
+    std::unique_ptr<engine::Runtime> m_runtime;
+};
+
+// The player's data folder: --data-dir, or the platform's per-user folder.
+std::filesystem::path ResolveDataDir(const AppOptions& options);
+
+} // namespace app

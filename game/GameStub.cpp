@@ -1,1 +1,0 @@
-// Keeps the game library valid before its first subsystem lands.
