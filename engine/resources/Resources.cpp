@@ -155,11 +155,14 @@ bool Resources::HasTemplate(std::string_view path) const {
 
 const TemplateFactory* Resources::FindTemplate(std::string_view path) const {
     const auto it = m_templates.find(std::string(path));
-    if (it == m_templates.end()) {
-        Log::Error("Template not found: {}", path);
-        return nullptr;
+    if (it != m_templates.end())
+        return &it->second;
+    for (const auto& source : m_sources) {
+        if (auto made = source(path, *this))
+            return &m_templates.emplace(std::string(path), std::move(*made)).first->second;
     }
-    return &it->second;
+    Log::Error("Template not found: {}", path);
+    return nullptr;
 }
 
 } // namespace engine

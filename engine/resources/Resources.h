@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace engine {
 
@@ -13,6 +14,9 @@ class GameObject;
 class Transform;
 
 using TemplateFactory = std::function<GameObject*(Transform* parent)>;
+class Resources;
+// Makes a template for a path not registered in code (from a data file, say); empty when it can't.
+using TemplateSource = std::function<std::optional<TemplateFactory>(std::string_view path, const Resources& resources)>;
 
 // The packaged content folder and the templates the code registers by path. Resource paths are
 // relative to the content folder, use '/' and usually omit the extension ("Level/level_1").
@@ -39,14 +43,17 @@ class Resources {
 
     void RegisterTemplate(std::string_view path, TemplateFactory factory);
     bool HasTemplate(std::string_view path) const;
-    // Null, with an error logged, when nothing is registered under path.
+    // Null, with an error logged, when nothing is registered under path and no source makes it.
     const TemplateFactory* FindTemplate(std::string_view path) const;
+    // Asked in order for templates that were not registered; what they make is kept.
+    void AddTemplateSource(TemplateSource source) { m_sources.push_back(std::move(source)); }
 
   private:
     std::optional<std::filesystem::path> Locate(std::string_view path) const;
 
     std::filesystem::path m_contentDir;
-    std::unordered_map<std::string, TemplateFactory> m_templates;
+    mutable std::unordered_map<std::string, TemplateFactory> m_templates;
+    std::vector<TemplateSource> m_sources;
 };
 
 } // namespace engine
