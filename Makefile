@@ -4,7 +4,7 @@ ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 CMAKE_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: deps build play test test-asan bench clean
+.PHONY: deps build play test test-asan bench levels clean
 
 deps:
 	@scripts/install-deps
@@ -31,6 +31,11 @@ test-asan: deps $(ASAN_BUILD)/build.ninja
 
 bench: build
 	$(BUILD)/bench/heaphunt_bench
+
+# Regenerates content/Json/level/levels/ from the item catalogue (same output every run).
+levels: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) --target heaphunt_levelgen -j $(JOBS)
+	$(BUILD)/tools/heaphunt_levelgen --content content
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

@@ -3,6 +3,7 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "game/scenes/GameContext.h"
 #include "game/scenes/Scenes.h"
 
 #include <SDL.h>
@@ -38,11 +39,12 @@ GameHost::GameHost(const AppOptions& options, bool headless) : m_dataDir(Resolve
         clock = std::make_unique<engine::SystemClock>();
     }
     m_runtime = std::make_unique<engine::Runtime>(std::move(clock));
-    game::RegisterScenes(*m_runtime, *m_store);
+    m_game = game::RegisterScenes(*m_runtime, *m_store, *m_resources);
 }
 
 GameHost::~GameHost() {
     m_runtime.reset();
+    m_game.reset();
     m_store.reset();
     engine::Resources::SetInstance(nullptr);
 }

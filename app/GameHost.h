@@ -10,6 +10,10 @@
 #include <filesystem>
 #include <memory>
 
+namespace game {
+class GameContext;
+}
+
 namespace app {
 
 // Everything one run of the game needs, in the order it must come up and go down:
@@ -36,6 +40,7 @@ private:
     std::unique_ptr<engine::Resources> m_resources;
     std::unique_ptr<engine::SettingsStore> m_store;
     std::unique_ptr<engine::Runtime> m_runtime;
+    std::unique_ptr<game::GameContext> m_game;
 };
 
 // The player's data folder: --data-dir, or the platform's per-user folder.

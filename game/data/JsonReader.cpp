@@ -14,7 +14,8 @@ std::optional<Json> JsonReader::Parse(std::string_view text) {
     } catch (const Json::parse_error& error) {
         // Drop the library's "[json.exception.parse_error.101] " prefix; keep line and column.
         std::string_view what = error.what();
-        if (const std::size_t close = what.find("] "); what.starts_with("[json.exception") && close != what.npos) {
+        if (const std::size_t close = what.find("] ");
+            what.starts_with("[json.exception") && close != what.npos) {
             what.remove_prefix(close + 2);
         }
         Fault(fmt::format("is not valid JSON ({})", what));
@@ -62,8 +63,8 @@ const Json* JsonReader::Member(const Json& object, std::string_view key, const s
     return &*it;
 }
 
-std::optional<std::string> JsonReader::String(const Json& object, std::string_view key, const std::string& field,
-                                              bool required) {
+std::optional<std::string> JsonReader::String(const Json& object, std::string_view key,
+                                              const std::string& field, bool required) {
     const Json* value = Member(object, key, field, required);
     if (value == nullptr) {
         return std::nullopt;
@@ -82,7 +83,8 @@ std::optional<int> JsonReader::Int(const Json& object, std::string_view key, con
         return std::nullopt;
     }
     if (!value->is_number_integer()) {
-        Fault(field, fmt::format("must be an integer (is {})", value->is_number() ? value->dump() : value->type_name()));
+        Fault(field, fmt::format("must be an integer (is {})",
+                                 value->is_number() ? value->dump() : value->type_name()));
         return std::nullopt;
     }
     if (value->is_number_unsigned()) {

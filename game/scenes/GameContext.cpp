@@ -1,0 +1,28 @@
+#include "game/scenes/GameContext.h"
+
+#include "game/data/ResLoader.h"
+#include "game/data/StageManager.h"
+
+namespace game {
+
+GameContext::GameContext(engine::SettingsStore& store, engine::Resources& resources)
+    : m_store(store), m_resources(resources) {}
+
+GameContext::~GameContext() {
+    if (m_stage)
+        StageManager::SetInstance(nullptr);
+    if (m_loader)
+        ResLoader::SetInstance(nullptr);
+}
+
+void GameContext::CreateServices() {
+    if (m_stage)
+        return;
+    // The catalogue first: loading the current level formats it against the catalogue.
+    m_loader = std::make_unique<ResLoader>(m_resources);
+    ResLoader::SetInstance(m_loader.get());
+    m_stage = std::make_unique<StageManager>(m_store, m_resources);
+    StageManager::SetInstance(m_stage.get());
+}
+
+} // namespace game
