@@ -1,9 +1,14 @@
 #include "app/DriveSession.h"
 
+
 #include "engine/core/DateTime.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "game/scenes/Scenes.h"
+#include "game/services/StatisticsController.h"
 
 #include <cmath>
 
@@ -40,6 +45,8 @@ DriveSession::DriveSession(GameHost& host) : m_host(host) {
     m_handlers["state"] = [this](const Json& r) { return State(r); };
     m_handlers["settings"] = [this](const Json& r) { return Settings(r); };
     m_handlers["clock"] = [this](const Json& r) { return Clock(r); };
+    m_handlers["buttons"] = [this](const Json& r) { return Buttons(r); };
+    m_handlers["tap"] = [this](const Json& r) { return Tap(r); };
     m_handlers["quit"] = [this](const Json&) {
         m_finished = true;
         return Json::object();
@@ -124,7 +131,48 @@ DriveSession::Json DriveSession::State(const Json&) {
     state["ticks"] = engine::Time::LocalTicks();
     game::DescribeState(state);
     state["log"] = engine::Log::TakeRecent();
+    state["analytics"] = game::StatisticsController::Instance().TakeRecent();
     return state;
+}
+
+namespace {
+std::vector<engine::Button*> ActiveButtons(engine::Runtime& runtime) {
+    std::vector<engine::Button*> buttons;
+    for (engine::Scene* scene : runtime.LoadedScenes())
+        for (engine::GameObject* root : scene->Roots())
+            for (engine::Button* button : root->GetComponentsInChildren<engine::Button>())
+                if (button->IsActiveAndEnabled())
+                    buttons.push_back(button);
+    return buttons;
+}
+
+std::string LabelOf(const engine::Button& button) {
+    const auto* text = button.GetGameObject().GetComponentInChildren<engine::Text>();
+    return text ? text->Value() : std::string();
+}
+} // namespace
+
+DriveSession::Json DriveSession::Buttons(const Json&) {
+    Json list = Json::array();
+    for (engine::Button* button : ActiveButtons(m_host.Runtime()))
+        if (button->IsInteractable())
+            list.push_back(Json{{"path", button->GetGameObject().Path()}, {"label", LabelOf(*button)}});
+    return Json{{"buttons", list}};
+}
+
+DriveSession::Json DriveSession::Tap(const Json& request) {
+    if (!request.contains("path") || !request["path"].is_string())
+        throw DriveError("'tap' needs the button's \"path\"");
+    const std::string path = request["path"].get<std::string>();
+    for (engine::Button* button : ActiveButtons(m_host.Runtime())) {
+        if (button->GetGameObject().Path() != path)
+            continue;
+        if (!button->IsInteractable())
+            throw DriveError("button '" + path + "' is not interactable");
+        button->Click();
+        return Json::object();
+    }
+    throw DriveError("no active button at '" + path + "'");
 }
 
 DriveSession::Json DriveSession::Settings(const Json& request) {

@@ -36,6 +36,8 @@ private:
     Json State(const Json& request);
     Json Settings(const Json& request);
     Json Clock(const Json& request);
+    Json Buttons(const Json& request);
+    Json Tap(const Json& request);
 
     GameHost& m_host;
     std::map<std::string, Handler> m_handlers;

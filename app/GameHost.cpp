@@ -4,6 +4,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "game/scenes/GameContext.h"
+#include "game/services/ABTestUtils.h"
+#include "game/services/StatisticsController.h"
 #include "game/scenes/Scenes.h"
 
 #include <SDL.h>
@@ -31,6 +33,8 @@ GameHost::GameHost(const AppOptions& options, bool headless) : m_dataDir(Resolve
     m_resources = std::make_unique<engine::Resources>(engine::Resources::FindContentDir(options.contentDir));
     engine::Resources::SetInstance(m_resources.get());
     m_store = engine::SettingsStore::Open(m_dataDir / "settings.db");
+    game::StatisticsController::Instance().Open(m_dataDir);
+    game::ABTestUtils::StoreSource([store = m_store.get()] { return store; });
     std::unique_ptr<engine::IClock> clock;
     if (headless) {
         // Headless time starts at the real local time and then moves only with the frames.
@@ -45,6 +49,8 @@ GameHost::GameHost(const AppOptions& options, bool headless) : m_dataDir(Resolve
 GameHost::~GameHost() {
     m_runtime.reset();
     m_game.reset();
+    game::ABTestUtils::StoreSource({});
+    game::StatisticsController::Instance().Close();
     m_store.reset();
     engine::Resources::SetInstance(nullptr);
 }

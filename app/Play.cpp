@@ -1,6 +1,7 @@
 #include "app/Commands.h"
 
 #include "app/GameHost.h"
+#include "app/Window.h"
 
 #include "engine/core/Log.h"
 
@@ -9,15 +10,18 @@
 namespace app {
 
 int RunPlay(const AppOptions& options) {
-    // The window comes with the platform layer; until then the game runs headless.
-    std::cout << "Heap Hunt: no window yet - running the game headless for 120 frames.\n";
-    GameHost host(options, true);
+    GameHost host(options, false);
+    Window window;
+    if (!window.Open("Heap Hunt", 540, 960)) {
+        std::cerr << "Heap Hunt could not open its window; see the log in " << host.DataDir().string()
+                  << ". (Without a display, try: xvfb-run heaphunt play)\n";
+        return 1;
+    }
     if (!host.Start(options.scene))
         return 1;
-    host.Runtime().Advance(options.frames > 0 ? options.frames / 60.0 : 2.0);
-    std::cout << "Scene after start-up: " << host.Runtime().ActiveScene().Name() << "\n";
+    const int code = window.Run(host, options);
     host.Quit();
-    return 0;
+    return code;
 }
 
 } // namespace app

@@ -20,8 +20,12 @@ int main(int argc, char** argv) {
     auto* drive = cli.add_subcommand("drive", "Run headless, driven by JSON lines on standard input");
     drive->add_option("--scene", options.scene, "Scene to open first");
 
+    auto* check = cli.add_subcommand("check-content", "Report every fault of a content folder; non-zero if any");
+
     CLI11_PARSE(cli, argc, argv);
     if (drive->parsed())
         return app::RunDrive(options);
+    if (check->parsed())
+        return app::RunCheckContent(options);
     return app::RunPlay(options);
 }

@@ -32,7 +32,7 @@ Runtime::Runtime(std::unique_ptr<IClock> clock) : m_clock(std::move(clock)) {
 
 Runtime::~Runtime() {
     for (Scene* scene : LoadedScenes()) {
-        for (EngineSystem* system : m_systemOrder)
+        for (EngineSystem* system : m_systems.InOrder())
             system->OnSceneUnloading(*scene);
         while (!scene->m_roots.empty())
             DestroyImmediate(scene->m_roots.back());
@@ -43,8 +43,7 @@ Runtime::~Runtime() {
     m_routines.clear();
     m_activeScene.reset();
     m_persistentScene.reset();
-    m_systemOrder.clear();
-    m_systems.clear();
+    m_systems.Clear();
     g_current = m_previous;
     Time::Bind(m_previous ? &m_previous->m_time : nullptr);
 }
@@ -70,19 +69,19 @@ void Runtime::Step(float dt) {
     m_time.gameTime += m_time.deltaTime;
 
     m_dispatcher.RunDue(m_time.gameTime, m_time.frameCount);
-    for (EngineSystem* system : m_systemOrder)
+    for (EngineSystem* system : m_systems.InOrder())
         system->EarlyUpdate();
     RunStarts();
     RunFixedUpdates();
     ForEachBehaviour([](Component* c) { c->Update(); });
     RunRoutines();
-    for (EngineSystem* system : m_systemOrder)
+    for (EngineSystem* system : m_systems.InOrder())
         system->Update();
     for (Scene* scene : LoadedScenes())
         for (SceneService* service : scene->Services())
             service->Update();
     ForEachBehaviour([](Component* c) { c->LateUpdate(); });
-    for (EngineSystem* system : m_systemOrder)
+    for (EngineSystem* system : m_systems.InOrder())
         system->LateUpdate();
     for (Scene* scene : LoadedScenes())
         for (SceneService* service : scene->Services())
@@ -287,7 +286,7 @@ void Runtime::ProcessSceneLoad() {
 }
 
 void Runtime::SwitchScene(const std::string& name) {
-    for (EngineSystem* system : m_systemOrder)
+    for (EngineSystem* system : m_systems.InOrder())
         system->OnSceneUnloading(*m_activeScene);
     while (!m_activeScene->m_roots.empty())
         DestroyImmediate(m_activeScene->m_roots.back());

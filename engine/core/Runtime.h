@@ -6,13 +6,12 @@
 #include "engine/core/Routine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/core/TypeMap.h"
 
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
-#include <typeindex>
-#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -81,18 +80,8 @@ public:
     ManualClock* Manual() { return m_manualClock; }
     Time::State& TimeState() { return m_time; }
 
-    template <class T> T& System() {
-        auto& slot = m_systems[std::type_index(typeid(T))];
-        if (!slot) {
-            slot = std::make_unique<T>();
-            m_systemOrder.push_back(slot.get());
-        }
-        return static_cast<T&>(*slot);
-    }
-    template <class T> T* FindSystem() const {
-        auto it = m_systems.find(std::type_index(typeid(T)));
-        return it == m_systems.end() ? nullptr : static_cast<T*>(it->second.get());
-    }
+    template <class T> T& System() { return m_systems.GetOrCreate<T>(); }
+    template <class T> T* FindSystem() const { return m_systems.Find<T>(); }
 
     // Delivers the application's pause or resume to every active component.
     void SendApplicationPause(bool paused);
@@ -140,8 +129,7 @@ private:
     std::unique_ptr<Scene> m_persistentScene;
     std::vector<std::function<void(const std::string&)>> m_sceneLoadedListeners;
     std::unique_ptr<PendingLoad> m_pendingLoad;
-    std::unordered_map<std::type_index, std::unique_ptr<EngineSystem>> m_systems;
-    std::vector<EngineSystem*> m_systemOrder;
+    TypeMap<EngineSystem> m_systems;
     std::vector<Component*> m_behaviours; // null entries are compacted at the end of a frame
     std::vector<Ref<GameObject>> m_destroyObjects;
     std::vector<Ref<Component>> m_destroyComponents;

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <memory>
+#include "engine/core/TypeMap.h"
+
 #include <string>
-#include <typeindex>
-#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -33,19 +32,9 @@ public:
     // First root with this name, active or not.
     GameObject* FindRoot(const std::string& name) const;
 
-    template <class T> T& Service() {
-        auto& slot = m_services[std::type_index(typeid(T))];
-        if (!slot) {
-            slot = std::make_unique<T>();
-            m_serviceOrder.push_back(slot.get());
-        }
-        return static_cast<T&>(*slot);
-    }
-    template <class T> T* FindService() const {
-        auto it = m_services.find(std::type_index(typeid(T)));
-        return it == m_services.end() ? nullptr : static_cast<T*>(it->second.get());
-    }
-    const std::vector<SceneService*>& Services() const { return m_serviceOrder; }
+    template <class T> T& Service() { return m_services.GetOrCreate<T>(); }
+    template <class T> T* FindService() const { return m_services.Find<T>(); }
+    const std::vector<SceneService*>& Services() const { return m_services.InOrder(); }
 
 private:
     friend class GameObject;
@@ -53,8 +42,7 @@ private:
 
     std::string m_name;
     std::vector<GameObject*> m_roots;
-    std::unordered_map<std::type_index, std::unique_ptr<SceneService>> m_services;
-    std::vector<SceneService*> m_serviceOrder;
+    TypeMap<SceneService> m_services;
 };
 
 } // namespace engine

@@ -149,11 +149,9 @@ void Resources::RegisterTemplate(std::string_view path, TemplateFactory factory)
     m_templates.insert_or_assign(std::string(path), std::move(factory));
 }
 
-bool Resources::HasTemplate(std::string_view path) const {
-    return m_templates.contains(std::string(path));
-}
+bool Resources::HasTemplate(std::string_view path) const { return Lookup(path) != nullptr; }
 
-const TemplateFactory* Resources::FindTemplate(std::string_view path) const {
+const TemplateFactory* Resources::Lookup(std::string_view path) const {
     const auto it = m_templates.find(std::string(path));
     if (it != m_templates.end())
         return &it->second;
@@ -161,8 +159,14 @@ const TemplateFactory* Resources::FindTemplate(std::string_view path) const {
         if (auto made = source(path, *this))
             return &m_templates.emplace(std::string(path), std::move(*made)).first->second;
     }
-    Log::Error("Template not found: {}", path);
     return nullptr;
+}
+
+const TemplateFactory* Resources::FindTemplate(std::string_view path) const {
+    const TemplateFactory* factory = Lookup(path);
+    if (!factory)
+        Log::Error("Template not found: {}", path);
+    return factory;
 }
 
 } // namespace engine

@@ -42,6 +42,7 @@ class Resources {
     std::filesystem::path FullPath(std::string_view path, std::string_view extension = {}) const;
 
     void RegisterTemplate(std::string_view path, TemplateFactory factory);
+    // Registered in code, or made by a template source.
     bool HasTemplate(std::string_view path) const;
     // Null, with an error logged, when nothing is registered under path and no source makes it.
     const TemplateFactory* FindTemplate(std::string_view path) const;
@@ -50,6 +51,7 @@ class Resources {
 
   private:
     std::optional<std::filesystem::path> Locate(std::string_view path) const;
+    const TemplateFactory* Lookup(std::string_view path) const;
 
     std::filesystem::path m_contentDir;
     mutable std::unordered_map<std::string, TemplateFactory> m_templates;

@@ -322,3 +322,7 @@ CheckPoint StageManager::LoadCheckPoint() const {
 }
 
 } // namespace game
+
+namespace game {
+bool StageManager::HasInstance() { return s_instance != nullptr; }
+} // namespace game

@@ -71,6 +71,8 @@ class StageManager {
     // settings store is made (and says so), so that nothing breaks but nothing is kept either.
     static StageManager& Instance();
     static void SetInstance(StageManager* manager);
+    // Start-up has installed the store.
+    static bool HasInstance();
 
     // Stage and level. Stage is 1-based; the store keeps the 0-based index.
     int Stage() const { return stage + 1; }

@@ -1,12 +1,15 @@
 #include "game/scenes/GameContext.h"
 
+#include "engine/resources/ItemTemplate.h"
 #include "game/data/ResLoader.h"
 #include "game/data/StageManager.h"
 
 namespace game {
 
 GameContext::GameContext(engine::SettingsStore& store, engine::Resources& resources)
-    : m_store(store), m_resources(resources) {}
+    : m_store(store), m_resources(resources) {
+    engine::ItemTemplate::InstallSource(resources);
+}
 
 GameContext::~GameContext() {
     if (m_stage)

@@ -2,20 +2,46 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
+#include "game/data/StageManager.h"
 #include "game/scenes/GameContext.h"
+#include "game/scenes/SceneBuilders.h"
 
 namespace game {
 
 std::unique_ptr<GameContext> RegisterScenes(engine::Runtime& runtime, engine::SettingsStore& store,
                                             engine::Resources& resources) {
     auto context = std::make_unique<GameContext>(store, resources);
-    for (const char* name : {"Preload", "Home", "Main"})
-        runtime.RegisterScene(name, [name](engine::Scene&) { engine::GameObject::Create(name); });
+    GameContext* shared = context.get();
+    runtime.RegisterScene("Preload", [shared](engine::Scene& scene) { BuildPreloadScene(scene, *shared); });
+    runtime.RegisterScene("Home", [shared](engine::Scene& scene) { BuildHomeScene(scene, *shared); });
+    runtime.RegisterScene("Main", [shared](engine::Scene& scene) { BuildMainScene(scene, *shared); });
+    runtime.RegisterScene("sandbox", [shared](engine::Scene& scene) { BuildSandboxScene(scene, *shared); });
     return context;
 }
 
 std::string FirstScene() { return "Preload"; }
 
-void DescribeState(nlohmann::ordered_json& /*state*/) {}
+void DescribeState(nlohmann::ordered_json& state) {
+    if (!StageManager::HasInstance())
+        return;
+    StageManager& store = StageManager::Instance();
+    state["stage"] = store.Stage();
+    state["coins"] = store.GetGoldCoin();
+    state["lives"] = store.Life();
+    state["unlimitedLives"] = store.LifeNoLimited();
+    state["props"] = {{"hint", store.GetPropHintCount()},
+                      {"shuffle", store.GetShuffleCount()},
+                      {"freeze", store.GetFreezeCount()},
+                      {"magnet", store.GetMagnet()},
+                      {"extraTime", store.GetExtraTime()}};
+    state["ufoStep"] = store.UfoStep();
+    state["chestStar"] = store.GetChestStar();
+    state["chestLevel"] = store.GetChestLevel();
+    state["starQuantity"] = store.StarQuantity();
+    state["allLevelsDone"] = store.AllLevelsDone();
+    if (!store.CanPlayCurrent())
+        state["levelFault"] = store.LevelFault();
+    state["popups"] = nlohmann::ordered_json::array(); // the popup manager fills this once it exists
+}
 
 } // namespace game

@@ -1,0 +1,49 @@
+#pragma once
+
+struct btDefaultCollisionConstructionInfo;
+class btDiscreteDynamicsWorld;
+class btRigidBody;
+class btCollisionObject;
+
+namespace engine {
+
+// The numbers the item pile was tuned with (bench/PhysicsBench.cpp measures them). The bare
+// Bullet worlds of the benchmark apply the same, so its ratios compare like with like.
+class PhysicsTuning {
+public:
+    static constexpr float kFixedStep = 1.0f / 60.0f;
+    static constexpr int kSolverIterations = 10;
+    // Shapes keep this much rounding; smaller margins make resting contacts jitter.
+    static constexpr float kCollisionMargin = 0.04f;
+    static constexpr float kFriction = 0.6f;
+    static constexpr float kRestitution = 0.0f;
+    // Rolling resistance (a lever arm in world units, times friction): round items come to rest
+    // on the floor instead of rolling on for ever, which would keep the whole pile awake.
+    static constexpr float kRollingFriction = 0.02f;
+    static constexpr float kSpinningFriction = 0.02f;
+    // Penetration the solver leaves alone, so resting contacts do not fight over millimetres.
+    static constexpr float kLinearSlop = 0.005f;
+    // A body sleeps once its whole island stayed this slow for kTimeToSleep. The turning speed
+    // limit is the one that gives the same kinetic energy per mass (linear speed over the
+    // radius of gyration): small items may jitter faster in angle than big ones.
+    static constexpr float kLinearSleepSpeed = 0.15f;
+    static constexpr float kMinAngularSleepSpeed = 0.3f;
+    static constexpr float kMaxAngularSleepSpeed = 3.0f;
+    static constexpr float kTimeToSleep = 0.4f;
+    // Room for the contacts of 800 compound items without falling back to the heap.
+    static constexpr int kContactPoolSize = 32768;
+    // Fast bodies sweep a sphere of this fraction of their smallest half size so a flick cannot
+    // tunnel through a thin obstacle.
+    static constexpr float kCcdRadiusFraction = 0.5f;
+    // Compound shapes keep a bounding-volume tree of their parts.
+    static constexpr bool kCompoundAabbTree = true;
+
+    static btDefaultCollisionConstructionInfo CollisionInfo();
+    static void ConfigureWorld(btDiscreteDynamicsWorld& world);
+    // Friction, sleep speeds (after its mass is set) and continuous detection for a body whose
+    // bounding box has this smallest half size (0: none).
+    static void ConfigureBody(btRigidBody& body, float smallestHalfSize);
+    static void ConfigureStatic(btCollisionObject& object);
+};
+
+} // namespace engine

@@ -1,0 +1,549 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/physics/BulletMath.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/CompoundPairAlgorithm.h"
+#include "engine/physics/PhysicsTuning.h"
+#include "engine/physics/Rigidbody.h"
+
+#include <BulletCollision/CollisionDispatch/btGhostObject.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+constexpr int kGroup = btBroadphaseProxy::DefaultFilter;
+constexpr int kMask = btBroadphaseProxy::AllFilter;
+// Rays longer than this lose precision in single-precision fractions.
+constexpr float kMaxRayLength = 1000.0f;
+// Bodies this close to a removed or moved obstacle wake up.
+constexpr float kWakeMargin = 0.05f;
+
+const PhysicsProxy* ProxyOf(const btCollisionObject* object) {
+    return static_cast<const PhysicsProxy*>(object->getUserPointer());
+}
+
+// Which pairs of objects Bullet looks at: anything with a moving body; a kinematic body with a
+// static or kinematic one only when a trigger is involved; never two statics, a body with itself
+// or an object without shapes.
+class PairFilter final : public btOverlapFilterCallback {
+public:
+    bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override {
+        const PhysicsProxy* a = ProxyOf(static_cast<const btCollisionObject*>(proxy0->m_clientObject));
+        const PhysicsProxy* b = ProxyOf(static_cast<const btCollisionObject*>(proxy1->m_clientObject));
+        if (!a || !b || a->colliders.empty() || b->colliders.empty())
+            return false;
+        if (a->body == b->body && a->body)
+            return false;
+        if (a->Moving() || b->Moving())
+            return true;
+        if (!a->body && !b->body)
+            return false;
+        return a->trigger || b->trigger;
+    }
+};
+
+// Wakes what moves (kinematic bodies too, so that a trigger switched on around one sees it).
+class Waker final : public btBroadphaseAabbCallback {
+public:
+    bool process(const btBroadphaseProxy* proxy) override {
+        auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (!object->isStaticObject()) {
+            object->activate(true);
+            woke = true;
+        }
+        return true;
+    }
+    bool woke = false;
+};
+
+class RayCollector final : public btCollisionWorld::RayResultCallback {
+public:
+    struct Found {
+        Collider* collider;
+        float fraction;
+        btVector3 normal;
+    };
+
+    RayCollector(int layerMask, bool all) : m_layerMask(layerMask), m_all(all) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const PhysicsProxy* proxyOf = ProxyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        return proxyOf && !proxyOf->colliders.empty();
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
+        const int child = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
+        Collider* collider = ProxyOf(result.m_collisionObject)->At(child);
+        if (!collider || !OnMask(collider->GetGameObject().Layer()))
+            return m_closestHitFraction;
+        const btVector3 normal = normalInWorldSpace
+                                     ? result.m_hitNormalLocal
+                                     : result.m_collisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
+        if (m_all) {
+            m_found.push_back({collider, result.m_hitFraction, normal});
+            return m_closestHitFraction;
+        }
+        m_found.assign(1, {collider, result.m_hitFraction, normal});
+        m_closestHitFraction = result.m_hitFraction;
+        m_collisionObject = result.m_collisionObject;
+        return result.m_hitFraction;
+    }
+
+    std::vector<Found>& FoundHits() { return m_found; }
+
+private:
+    bool OnMask(int layer) const {
+        if (layer < 0 || layer > 31)
+            return m_layerMask == Layers::AllMask;
+        return (m_layerMask & Layers::Mask(layer)) != 0;
+    }
+
+    int m_layerMask;
+    bool m_all;
+    std::vector<Found> m_found;
+};
+
+template <class T> void SwapRemove(std::vector<T*>& list, T* item, size_t index) {
+    if (index < list.size() && list[index] == item) {
+        list[index] = list.back();
+        list.pop_back();
+    }
+}
+
+void Notify(GameObject& object, Collider& other, bool enter) {
+    if (!object.ActiveInHierarchy())
+        return;
+    for (Component* component : object.GetComponents<Component>()) {
+        // A handler may switch the object off; the rest of it no longer hears about contacts.
+        if (!object.ActiveInHierarchy())
+            return;
+        if (enter)
+            component->OnTriggerEnter(other);
+        else
+            component->OnTriggerExit(other);
+    }
+}
+} // namespace
+
+struct PhysicsWorld::PendingReport {
+    Ref<Collider> first;
+    Ref<Collider> second;
+};
+
+PhysicsWorld::PhysicsWorld()
+    : m_configuration(std::make_unique<btDefaultCollisionConfiguration>(PhysicsTuning::CollisionInfo())),
+      m_compoundPairs(std::make_unique<CompoundPairAlgorithm::CreateFunc>()),
+      m_dispatcher(std::make_unique<btCollisionDispatcher>(m_configuration.get())),
+      m_broadphase(std::make_unique<btDbvtBroadphase>()),
+      m_solver(std::make_unique<btSequentialImpulseConstraintSolver>()), m_filter(std::make_unique<PairFilter>()),
+      m_ghostPairs(std::make_unique<btGhostPairCallback>()),
+      m_world(std::make_unique<btDiscreteDynamicsWorld>(m_dispatcher.get(), m_broadphase.get(), m_solver.get(),
+                                                        m_configuration.get())) {
+    m_dispatcher->registerCollisionCreateFunc(COMPOUND_SHAPE_PROXYTYPE, COMPOUND_SHAPE_PROXYTYPE, m_compoundPairs.get());
+    m_world->getPairCache()->setOverlapFilterCallback(m_filter.get());
+    m_world->getPairCache()->setInternalGhostPairCallback(m_ghostPairs.get());
+    m_world->setGravity(ToBt(m_gravity));
+    PhysicsTuning::ConfigureWorld(*m_world);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    // Components that outlive the scene (moved to another one) let go of this world.
+    for (Rigidbody* body : std::vector<Rigidbody*>(m_bodies))
+        RemoveBody(body);
+    for (Collider* collider : std::vector<Collider*>(m_colliders))
+        RemoveCollider(collider, false);
+}
+
+void PhysicsWorld::Gravity(const glm::vec3& gravity) {
+    m_gravity = gravity;
+    m_world->setGravity(ToBt(gravity));
+    // Bullet only tells awake bodies; sleeping ones would wake with the old gravity.
+    for (Rigidbody* body : m_bodies)
+        if (body->Live())
+            body->ApplyGravity();
+}
+
+void PhysicsWorld::FixedStep(float dt) {
+    SyncTransforms();
+    // With every body asleep a step changes nothing (the settled pile is the common case);
+    // whatever wakes a body goes through Wake().
+    if (m_idle)
+        return;
+    m_world->stepSimulation(dt, 0, dt);
+    PushTransforms();
+    UpdateTriggers();
+}
+
+void PhysicsWorld::SyncTransforms() {
+    for (size_t i = 0; i < m_bodies.size(); ++i)
+        m_bodies[i]->PullTransform();
+    for (size_t i = 0; i < m_statics.size(); ++i) {
+        Collider* collider = m_statics[i];
+        if (!collider->m_staticObject || collider->GetTransform().Version() == collider->m_syncedVersion)
+            continue;
+        if (ResolveBody(collider) || collider->ShapeOutdated())
+            QueueCollider(collider);
+        else
+            collider->MoveStatic();
+    }
+    SyncStructure();
+    for (Rigidbody* body : m_bodies)
+        body->ApplyMoveTarget();
+}
+
+void PhysicsWorld::PushTransforms() {
+    bool awake = false;
+    for (Rigidbody* body : m_bodies)
+        awake = body->PushTransform() || awake;
+    m_idle = !awake;
+}
+
+size_t PhysicsWorld::AwakeBodyCount() const {
+    size_t awake = 0;
+    for (const Rigidbody* body : m_bodies)
+        if (!body->IsKinematic() && !body->IsSleeping())
+            ++awake;
+    return awake;
+}
+
+// --- Registration -------------------------------------------------------------------------------
+
+void PhysicsWorld::AddCollider(Collider* collider) {
+    collider->m_worldIndex = m_colliders.size();
+    m_colliders.push_back(collider);
+    QueueCollider(collider);
+}
+
+void PhysicsWorld::RemoveCollider(Collider* collider, bool report) {
+    std::vector<TriggerPair> gone;
+    std::erase_if(m_triggerPairs, [&](const TriggerPair& pair) {
+        const bool involved = pair.first == collider || pair.second == collider;
+        if (involved)
+            gone.push_back(pair);
+        return involved;
+    });
+    if (collider->m_owner) {
+        collider->m_owner->DetachCollider(collider);
+        collider->m_owner = nullptr;
+    } else if (collider->m_staticIndex != SIZE_MAX) {
+        RemoveStatic(collider);
+    }
+    SwapRemove(m_colliders, collider, collider->m_worldIndex);
+    if (collider->m_worldIndex < m_colliders.size())
+        m_colliders[collider->m_worldIndex]->m_worldIndex = collider->m_worldIndex;
+    if (collider->m_queued)
+        std::erase(m_colliderQueue, collider);
+    collider->m_queued = false;
+    collider->m_world = nullptr;
+    if (!report)
+        return;
+    for (const TriggerPair& pair : gone) {
+        Report(*pair.first, *pair.second, false);
+        Report(*pair.second, *pair.first, false);
+    }
+}
+
+void PhysicsWorld::AddBody(Rigidbody* body) {
+    body->m_worldIndex = m_bodies.size();
+    m_bodies.push_back(body);
+    body->m_stale = true;
+    QueueBody(body);
+    // Colliders below it that were static or belonged to a body further up now join it.
+    for (Collider* collider : body->GetGameObject().GetComponentsInChildren<Collider>())
+        if (collider->m_world == this)
+            QueueCollider(collider);
+}
+
+void PhysicsWorld::RemoveBody(Rigidbody* body) {
+    body->RemoveFromWorld();
+    for (Collider* collider : body->m_colliders) {
+        collider->m_owner = nullptr;
+        QueueCollider(collider);
+    }
+    body->m_colliders.clear();
+    SwapRemove(m_bodies, body, body->m_worldIndex);
+    if (body->m_worldIndex < m_bodies.size())
+        m_bodies[body->m_worldIndex]->m_worldIndex = body->m_worldIndex;
+    if (body->m_queued)
+        std::erase(m_bodyQueue, body);
+    body->m_queued = false;
+    body->m_world = nullptr;
+    // A body switched back on starts from rest.
+    body->m_body.reset();
+    body->m_solidShape.reset();
+    body->m_triggerShape.reset();
+    body->m_stale = true;
+    body->m_velocity = body->m_angularVelocity = glm::vec3(0);
+    body->m_pendingForce = body->m_pendingTorque = glm::vec3(0);
+    body->m_movePosition.reset();
+    body->m_moveRotation.reset();
+    body->m_moved = false;
+}
+
+void PhysicsWorld::QueueCollider(Collider* collider) {
+    if (collider->m_queued)
+        return;
+    collider->m_queued = true;
+    m_colliderQueue.push_back(collider);
+}
+
+void PhysicsWorld::QueueBody(Rigidbody* body) {
+    if (body->m_queued)
+        return;
+    body->m_queued = true;
+    m_bodyQueue.push_back(body);
+}
+
+void PhysicsWorld::AddStatic(Collider* collider) {
+    if (collider->m_staticIndex == SIZE_MAX) {
+        collider->m_staticIndex = m_statics.size();
+        m_statics.push_back(collider);
+    }
+    collider->RebuildStatic();
+}
+
+void PhysicsWorld::RemoveStatic(Collider* collider) {
+    collider->DestroyStatic();
+    SwapRemove(m_statics, collider, collider->m_staticIndex);
+    if (collider->m_staticIndex < m_statics.size())
+        m_statics[collider->m_staticIndex]->m_staticIndex = collider->m_staticIndex;
+    collider->m_staticIndex = SIZE_MAX;
+}
+
+void PhysicsWorld::AddGhost(btPairCachingGhostObject* ghost) { m_ghosts.push_back(ghost); }
+
+void PhysicsWorld::RemoveGhost(btPairCachingGhostObject* ghost) { std::erase(m_ghosts, ghost); }
+
+Rigidbody* PhysicsWorld::ResolveBody(const Collider* collider) const {
+    for (Transform* t = &collider->GetTransform(); t; t = t->Parent())
+        if (Rigidbody* body = t->GetGameObject().GetComponent<Rigidbody>(); body && body->m_world == this)
+            return body;
+    return nullptr;
+}
+
+void PhysicsWorld::SyncStructure() {
+    while (!m_colliderQueue.empty()) {
+        std::vector<Collider*> queue;
+        queue.swap(m_colliderQueue);
+        for (Collider* collider : queue) {
+            collider->m_queued = false;
+            Rigidbody* body = ResolveBody(collider);
+            if (collider->m_owner != body) {
+                if (collider->m_owner)
+                    collider->m_owner->DetachCollider(collider);
+                else if (collider->m_staticIndex != SIZE_MAX)
+                    RemoveStatic(collider);
+                collider->m_owner = body;
+                if (body) {
+                    body->m_colliders.push_back(collider);
+                    body->MarkStale();
+                } else {
+                    AddStatic(collider);
+                }
+            } else if (body) {
+                body->MarkStale();
+            } else {
+                AddStatic(collider);
+            }
+        }
+    }
+    std::vector<Rigidbody*> bodies;
+    bodies.swap(m_bodyQueue);
+    for (Rigidbody* body : bodies) {
+        body->m_queued = false;
+        if (body->m_world == this)
+            body->Rebuild();
+    }
+}
+
+// --- Bullet objects -----------------------------------------------------------------------------
+
+void PhysicsWorld::Insert(btCollisionObject* object) {
+    if (auto* body = btRigidBody::upcast(object)) {
+        m_world->addRigidBody(body, kGroup, kMask);
+    } else {
+        m_world->addCollisionObject(object, kGroup, kMask);
+        // Statics never move by themselves; asleep, Bullet skips their pairs with sleeping bodies.
+        if (object->isStaticObject())
+            object->forceActivationState(ISLAND_SLEEPING);
+    }
+    // Even among sleeping bodies a new object can start or end trigger contacts.
+    Wake();
+    WakeAround(object);
+}
+
+void PhysicsWorld::Erase(btCollisionObject* object) {
+    const btBroadphaseProxy* proxy = object->getBroadphaseHandle();
+    if (!proxy)
+        return;
+    const btVector3 min = proxy->m_aabbMin;
+    const btVector3 max = proxy->m_aabbMax;
+    m_world->removeCollisionObject(object);
+    Wake();
+    // Whatever rested on it falls now.
+    WakeAround(min, max);
+}
+
+void PhysicsWorld::WakeAround(const btVector3& min, const btVector3& max) {
+    Waker waker;
+    const btVector3 margin(kWakeMargin, kWakeMargin, kWakeMargin);
+    m_broadphase->aabbTest(min - margin, max + margin, waker);
+    if (waker.woke)
+        Wake();
+}
+
+void PhysicsWorld::WakeAround(btCollisionObject* object) {
+    if (const btBroadphaseProxy* proxy = object->getBroadphaseHandle())
+        WakeAround(proxy->m_aabbMin, proxy->m_aabbMax);
+}
+
+void PhysicsWorld::UpdateAabb(btCollisionObject* object) {
+    if (object->getBroadphaseHandle())
+        m_world->updateSingleAabb(object);
+}
+
+// --- Triggers -----------------------------------------------------------------------------------
+
+bool PhysicsWorld::Before(const TriggerPair& a, const TriggerPair& b) {
+    const uint64_t a1 = a.first->InstanceId(), b1 = b.first->InstanceId();
+    if (a1 != b1)
+        return a1 < b1;
+    return a.second->InstanceId() < b.second->InstanceId();
+}
+
+void PhysicsWorld::UpdateTriggers() {
+    std::vector<TriggerPair>& current = m_scratchPairs;
+    current.clear();
+    btManifoldArray manifolds;
+    btOverlappingPairCache* worldPairs = m_world->getPairCache();
+    for (btPairCachingGhostObject* ghost : m_ghosts) {
+        btBroadphasePairArray& pairs = ghost->getOverlappingPairCache()->getOverlappingPairArray();
+        for (int i = 0; i < pairs.size(); ++i) {
+            btBroadphasePair* pair = worldPairs->findPair(pairs[i].m_pProxy0, pairs[i].m_pProxy1);
+            if (!pair || !pair->m_algorithm)
+                continue;
+            manifolds.resize(0);
+            pair->m_algorithm->getAllContactManifolds(manifolds);
+            for (int m = 0; m < manifolds.size(); ++m) {
+                const btPersistentManifold* manifold = manifolds[m];
+                const PhysicsProxy* proxy0 = ProxyOf(manifold->getBody0());
+                const PhysicsProxy* proxy1 = ProxyOf(manifold->getBody1());
+                for (int c = 0; c < manifold->getNumContacts(); ++c) {
+                    const btManifoldPoint& point = manifold->getContactPoint(c);
+                    if (point.getDistance() > 0)
+                        continue;
+                    Collider* a = proxy0->At(point.m_index0);
+                    Collider* b = proxy1->At(point.m_index1);
+                    if (!a || !b || a == b)
+                        continue;
+                    if (b->InstanceId() < a->InstanceId())
+                        std::swap(a, b);
+                    current.push_back({a, b});
+                }
+            }
+        }
+    }
+    std::sort(current.begin(), current.end(), Before);
+    current.erase(std::unique(current.begin(), current.end(),
+                              [](const TriggerPair& a, const TriggerPair& b) {
+                                  return a.first == b.first && a.second == b.second;
+                              }),
+                  current.end());
+
+    std::vector<PendingReport> exits, enters;
+    std::vector<TriggerPair> difference;
+    std::set_difference(m_triggerPairs.begin(), m_triggerPairs.end(), current.begin(), current.end(),
+                        std::back_inserter(difference), Before);
+    for (const TriggerPair& pair : difference)
+        exits.push_back({pair.first, pair.second});
+    difference.clear();
+    std::set_difference(current.begin(), current.end(), m_triggerPairs.begin(), m_triggerPairs.end(),
+                        std::back_inserter(difference), Before);
+    for (const TriggerPair& pair : difference)
+        enters.push_back({pair.first, pair.second});
+    m_triggerPairs.swap(current);
+    if (exits.empty() && enters.empty())
+        return;
+
+    // Handlers may switch colliders off (their exits are reported at once and the pair is gone)
+    // or on; each report checks that its pair still stands.
+    for (const PendingReport& report : exits) {
+        Collider* first = report.first.Get();
+        Collider* second = report.second.Get();
+        if (!first || !second)
+            continue;
+        Report(*first, *second, false);
+        Report(*second, *first, false);
+    }
+    for (const PendingReport& report : enters) {
+        Collider* first = report.first.Get();
+        Collider* second = report.second.Get();
+        if (!first || !second)
+            continue;
+        const TriggerPair pair{first, second};
+        auto stands = [&] {
+            auto it = std::lower_bound(m_triggerPairs.begin(), m_triggerPairs.end(), pair, Before);
+            return it != m_triggerPairs.end() && it->first == first && it->second == second;
+        };
+        if (!stands())
+            continue;
+        Report(*first, *second, true);
+        if (stands())
+            Report(*second, *first, true);
+    }
+}
+
+void PhysicsWorld::Report(Collider& self, Collider& other, bool enter) {
+    GameObject& object = self.GetGameObject();
+    Rigidbody* body = self.AttachedRigidbody();
+    Notify(object, other, enter);
+    if (body && &body->GetGameObject() != &object)
+        Notify(body->GetGameObject(), other, enter);
+}
+
+// --- Ray casts ----------------------------------------------------------------------------------
+
+bool PhysicsWorld::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask) {
+    std::vector<RaycastHit> hits = Cast(ray, maxDistance, layerMask, false);
+    if (hits.empty())
+        return false;
+    hit = hits.front();
+    return true;
+}
+
+std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Ray& ray, float maxDistance, int layerMask) {
+    return Cast(ray, maxDistance, layerMask, true);
+}
+
+std::vector<RaycastHit> PhysicsWorld::Cast(const Ray& ray, float maxDistance, int layerMask, bool all) {
+    std::vector<RaycastHit> hits;
+    const float directionLength = glm::length(ray.direction);
+    if (!(directionLength > 0) || !(maxDistance > 0) || std::isnan(maxDistance))
+        return hits;
+    SyncTransforms();
+    const glm::vec3 direction = ray.direction / directionLength;
+    const float length = std::min(maxDistance, kMaxRayLength);
+    const btVector3 from = ToBt(ray.origin);
+    const btVector3 to = ToBt(ray.origin + direction * length);
+    RayCollector collector(layerMask, all);
+    m_world->rayTest(from, to, collector);
+    for (const RayCollector::Found& found : collector.FoundHits()) {
+        RaycastHit hit;
+        hit.collider = found.collider;
+        hit.rigidbody = found.collider->m_owner;
+        hit.distance = found.fraction * length;
+        hit.point = ray.origin + direction * hit.distance;
+        hit.normal = glm::normalize(ToGlm(found.normal));
+        hit.transform = hit.rigidbody ? &hit.rigidbody->GetTransform() : &found.collider->GetTransform();
+        hits.push_back(hit);
+    }
+    std::stable_sort(hits.begin(), hits.end(),
+                     [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+    return hits;
+}
+
+} // namespace engine

@@ -1,0 +1,124 @@
+#pragma once
+
+#include "engine/core/Scene.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/RaycastHit.h"
+
+#include <glm/glm.hpp>
+
+#include <memory>
+#include <vector>
+
+struct btCollisionAlgorithmCreateFunc;
+class btBroadphaseInterface;
+class btCollisionDispatcher;
+class btCollisionObject;
+class btDefaultCollisionConfiguration;
+class btDiscreteDynamicsWorld;
+class btGhostPairCallback;
+class btOverlapFilterCallback;
+class btPairCachingGhostObject;
+class btSequentialImpulseConstraintSolver;
+class btVector3;
+
+namespace engine {
+
+class Collider;
+class Rigidbody;
+
+// The physics of one scene: a Bullet world holding the enabled colliders and bodies of the
+// scene's objects, stepped by the runtime at the fixed step.
+//
+// Each step: components' changes reach Bullet (new, removed or rebuilt bodies, moved transforms),
+// Bullet steps, dynamic bodies write their transforms, then trigger contacts are reported. A
+// pair counts when at least one collider is a trigger and at least one belongs to a Rigidbody.
+// Reports go to every component (enabled or not) of each collider's object and, when it is
+// another object, of the collider's Rigidbody's object, as long as that object is active.
+// Order: all exits of the step before all enters (an object passed from one zone to the next
+// ends up entered), pairs in the order the colliders were created, within a pair the older
+// collider's side first. A pair is always entered before it exits; when a collider is disabled
+// or destroyed its exits are reported at once.
+class PhysicsWorld final : public SceneService {
+public:
+    PhysicsWorld();
+    ~PhysicsWorld() override;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    void FixedStep(float dt) override;
+
+    glm::vec3 Gravity() const { return m_gravity; }
+    void Gravity(const glm::vec3& gravity);
+
+    bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance = Physics::Infinity,
+                 int layerMask = Physics::DefaultRaycastLayers);
+    std::vector<RaycastHit> RaycastAll(const Ray& ray, float maxDistance = Physics::Infinity,
+                                       int layerMask = Physics::DefaultRaycastLayers);
+
+    // Brings Bullet up to date with the components without stepping; steps and ray casts do it.
+    void SyncTransforms();
+    size_t BodyCount() const { return m_bodies.size(); }
+    // Dynamic bodies not asleep (one still to be built counts as awake).
+    size_t AwakeBodyCount() const;
+    // The Bullet world, for diagnostics and benchmarks.
+    btDiscreteDynamicsWorld& Native() { return *m_world; }
+
+private:
+    friend class Collider;
+    friend class Rigidbody;
+
+    struct TriggerPair {
+        Collider* first; // the older collider
+        Collider* second;
+    };
+    struct PendingReport;
+
+    void AddCollider(Collider* collider);
+    void RemoveCollider(Collider* collider, bool report);
+    void AddBody(Rigidbody* body);
+    void RemoveBody(Rigidbody* body);
+    void QueueCollider(Collider* collider);
+    void QueueBody(Rigidbody* body);
+    void AddStatic(Collider* collider);
+    void RemoveStatic(Collider* collider);
+    void AddGhost(btPairCachingGhostObject* ghost);
+    void RemoveGhost(btPairCachingGhostObject* ghost);
+    // Adds or removes a Bullet object; removal wakes the bodies that rested on it.
+    void Insert(btCollisionObject* object);
+    void Erase(btCollisionObject* object);
+    // Something may move again: the next step runs.
+    void Wake() { m_idle = false; }
+    void WakeAround(const btVector3& min, const btVector3& max);
+    void WakeAround(btCollisionObject* object);
+    void UpdateAabb(btCollisionObject* object);
+    Rigidbody* ResolveBody(const Collider* collider) const;
+    std::vector<RaycastHit> Cast(const Ray& ray, float maxDistance, int layerMask, bool all);
+
+    void SyncStructure();
+    void PushTransforms();
+    void UpdateTriggers();
+    static void Report(Collider& self, Collider& other, bool enter);
+    static bool Before(const TriggerPair& a, const TriggerPair& b);
+
+    std::unique_ptr<btDefaultCollisionConfiguration> m_configuration;
+    std::unique_ptr<btCollisionAlgorithmCreateFunc> m_compoundPairs;
+    std::unique_ptr<btCollisionDispatcher> m_dispatcher;
+    std::unique_ptr<btBroadphaseInterface> m_broadphase;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> m_solver;
+    std::unique_ptr<btOverlapFilterCallback> m_filter;
+    std::unique_ptr<btGhostPairCallback> m_ghostPairs;
+    std::unique_ptr<btDiscreteDynamicsWorld> m_world;
+    glm::vec3 m_gravity{0, -9.81f, 0};
+    bool m_idle = false; // no body was awake after the last step
+
+    std::vector<Collider*> m_colliders;
+    std::vector<Collider*> m_statics;
+    std::vector<Rigidbody*> m_bodies;
+    std::vector<Collider*> m_colliderQueue;
+    std::vector<Rigidbody*> m_bodyQueue;
+    std::vector<btPairCachingGhostObject*> m_ghosts;
+    std::vector<TriggerPair> m_triggerPairs; // sorted by Before
+    std::vector<TriggerPair> m_scratchPairs;
+};
+
+} // namespace engine

@@ -1,0 +1,20 @@
+#pragma once
+
+namespace engine {
+class Scene;
+}
+
+namespace game {
+
+class GameContext;
+
+// The loading scene: title, progress bar and the PreLoading component.
+void BuildPreloadScene(engine::Scene& scene, GameContext& context);
+// The home screen.
+void BuildHomeScene(engine::Scene& scene, GameContext& context);
+// The level scene.
+void BuildMainScene(engine::Scene& scene, GameContext& context);
+// A development scene: a walled box, a pile of items to pick up, a button and a label.
+void BuildSandboxScene(engine::Scene& scene, GameContext& context);
+
+} // namespace game
