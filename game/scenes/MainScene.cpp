@@ -1,10 +1,24 @@
 #include "game/scenes/SceneBuilders.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Layers.h"
+#include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "game/board/AnroidNotchScreen.h"
+#include "game/board/BorderAdaptor.h"
+#include "game/board/ContainerTemplates.h"
+#include "game/board/GeneratorObject.h"
+#include "game/board/SafeAreaAdaptor.h"
+#include "game/board/StageInitialEffect.h"
+#include "game/data/ResLoader.h"
 #include "game/data/StageManager.h"
 #include "game/scenes/BoxStage.h"
 #include "game/scenes/GameContext.h"
@@ -13,19 +27,161 @@
 
 namespace game {
 
-// The level's stage: the box under the camera, the level's name and the way home.
+namespace {
+
+// Heights of the box (world y): the floor's top face lies under the small chest, which is
+// centred at y = -0.9; the walls are centred on the plane the bars are projected onto.
+constexpr float kFloorY = -1.4f;
+constexpr float kWallHeight = 12.0f;
+// The hole sits this far towards the player from the match point.
+constexpr float kHoleBehindMatchPoint = 0.55f;
+constexpr float kHoleRadius = 0.8f;
+// The match zone's trigger volume: around the hole, from the floor to above the drag height.
+constexpr float kZoneRadius = 0.8f;
+constexpr float kZoneHeight = 7.0f;
+constexpr float kZoneCentreY = 1.6f;
+
+// The bars' heights in canvas units.
+constexpr float kTopBarHeight = 220;
+constexpr float kBottomBarHeight = 260;
+
+// Plays the store's current level on the first frame; stands in for the level holder.
+class LevelStarter final : public engine::Component {
+  public:
+    void Start() override {
+        StageManager& store = StageManager::Instance();
+        const std::shared_ptr<Level> level = store.CurrentStage();
+        if (!level || !store.CanPlayCurrent()) {
+            engine::Log::Warn("Main: stage {} cannot be played: {}", store.Stage(), store.LevelFault());
+            return;
+        }
+        ResLoader::Instance().FormatLevel(*level);
+        if (!level->Playable()) {
+            engine::Log::Warn("Main: stage {} cannot be played: {}", store.Stage(), level->faults.front());
+            return;
+        }
+        GeneratorObject::Instance().Build(level);
+    }
+};
+
+engine::GameObject* Shape(engine::GameObject& parent, const std::string& name, const std::string& shape,
+                          glm::vec3 position, glm::vec3 size, const glm::vec4& color) {
+    engine::GameObject* object = engine::GameObject::Create(name, &parent.GetTransform());
+    object->GetTransform().LocalPosition(position);
+    object->GetTransform().LocalScale(size);
+    object->AddComponent<engine::MeshRenderer>(shape, color);
+    return object;
+}
+
+// An invisible solid box, for the panels that keep the pile off the hole at the start.
+engine::GameObject* Blocker(const std::string& name, glm::vec3 position, glm::vec3 size) {
+    engine::GameObject* object = engine::GameObject::Create(name);
+    object->GetTransform().Position(position);
+    object->GetTransform().LocalScale(size);
+    object->AddComponent<engine::BoxCollider>()->Size(glm::vec3(1));
+    return object;
+}
+
+// The hole at the bottom centre with its two doors, closed.
+engine::GameObject* Hole(glm::vec3 position) {
+    engine::GameObject* hole = engine::GameObject::Create("Hole");
+    hole->GetTransform().Position(position);
+    const float diameter = 2 * kHoleRadius;
+    Shape(*hole, "Rim", "cylinder", {0, 0.01f, 0}, {diameter + 0.36f, 0.02f, diameter + 0.36f},
+          {0.95f, 0.72f, 0.2f, 1});
+    Shape(*hole, "Pit", "cylinder", {0, 0.02f, 0}, {diameter, 0.02f, diameter}, {0.05f, 0.05f, 0.08f, 1});
+    // Each door covers half of the pit, with a dark slit between them.
+    const glm::vec3 door{kHoleRadius - 0.05f, 0.03f, diameter * 0.8f};
+    const glm::vec4 doorColor{0.42f, 0.46f, 0.54f, 1};
+    Shape(*hole, "DoorLeft", "box", {-kHoleRadius / 2 - 0.025f, 0.05f, 0}, door, doorColor);
+    Shape(*hole, "DoorRight", "box", {kHoleRadius / 2 + 0.025f, 0.05f, 0}, door, doorColor);
+    return hole;
+}
+
+} // namespace
+
+// The level's stage: the box fitted between the bars, the hole, the board and the level's items.
 void BuildMainScene(engine::Scene&, GameContext& context) {
     using namespace kit;
     context.CreateServices();
+    RegisterContainerTemplates(context.Content());
     TopDownCamera(palette::Night);
-    BoxStage{}.Build(palette::Box, {0.74f, 0.60f, 0.44f, 1});
+
     engine::GameObject& canvas = RootCanvas("Canvas")->GetGameObject();
-    engine::Image* bar = Panel(canvas, "TopBar", {0.5f, 1}, {0, -110}, {1080, 220}, palette::Night,
-                               engine::UiShape::Rect);
-    Label(bar->GetGameObject(), "Level", I18n::Instance().Translate("LEVEL {0}", {StageManager::Instance().Stage()}),
+    engine::Image* topBar = Panel(canvas, "TopBar", {0.5f, 1}, {0, -kTopBarHeight / 2}, {1080, kTopBarHeight},
+                                  palette::Night, engine::UiShape::Rect);
+    Label(topBar->GetGameObject(), "Level", I18n::Instance().Translate("LEVEL {0}", {StageManager::Instance().Stage()}),
           70, palette::White, {700, 200});
+    engine::Image* bottomBar = Panel(canvas, "BottomBar", {0.5f, 0}, {0, kBottomBarHeight / 2},
+                                     {1080, kBottomBarHeight}, palette::Night, engine::UiShape::Rect);
     Button(canvas, "HomeButton", "<", {0, 1}, {100, -110}, {140, 140}, palette::Sky,
            [] { engine::SceneManager::LoadScene("Home"); });
+
+    // The notch screen first, so that its query is the scene's own.
+    engine::GameObject::Create("AnroidNotchScreen")->AddComponent<AnroidNotchScreen>();
+    engine::GameObject::Create("SafeAreaAdaptor")->AddComponent<SafeAreaAdaptor>();
+
+    BoxStage box;
+    box.floorY = kFloorY;
+    box.wallHeight = kWallHeight;
+    box.wallSink = kFloorY + kWallHeight / 2 - BorderAdaptor::kFloorPlaneY; // wall centres on that plane
+    const BoxStage::Parts walls = box.BuildParts(palette::Box, {0.74f, 0.60f, 0.44f, 1});
+    // The shuffle treats what lies on "Ignore Raycast" as an obstacle: the walls are.
+    for (engine::GameObject* wall : {walls.left, walls.right, walls.top, walls.bottom})
+        wall->Layer(engine::Layers::IgnoreRaycast);
+
+    // What a throw aims at: a tall invisible slab across the hole's far side. Its front face stands
+    // beyond the zone's volume, so that a throw's ray (which sees both) meets the slab first.
+    engine::GameObject* matchPoint = engine::GameObject::Create("MatchPoint");
+    matchPoint->Layer(engine::Layers::IgnoreRaycast);
+    matchPoint->GetTransform().Position({0, kZoneCentreY, -1.8f});
+    matchPoint->GetTransform().LocalScale({4, kZoneHeight + 2, 0.6f});
+    auto* matchPointCollider = matchPoint->AddComponent<engine::BoxCollider>();
+    matchPointCollider->Size(glm::vec3(1));
+    matchPointCollider->IsTrigger(true);
+
+    engine::GameObject* framing = engine::GameObject::Create("BorderAdaptor");
+    framing->SetActive(false);
+    auto* border = framing->AddComponent<BorderAdaptor>();
+    border->Leftboard = &walls.left->GetTransform();
+    border->Rightboard = &walls.right->GetTransform();
+    border->TopBorder = &walls.top->GetTransform();
+    border->BottomBorder = &walls.bottom->GetTransform();
+    border->MatchPoint = &matchPoint->GetTransform();
+    border->TopbannerUI = &engine::RectTransform::Of(topBar->GetGameObject());
+    border->BottomUI = &engine::RectTransform::Of(bottomBar->GetGameObject());
+    framing->SetActive(true);
+
+    // The hole keeps its place in front of the match point on every screen shape.
+    const float holeZ = matchPoint->GetTransform().Position().z - kHoleBehindMatchPoint;
+    Hole({0, kFloorY + 0.01f, holeZ});
+
+    // The match zone's trigger volume; solid until the level opens it. It lies on "Ignore
+    // Raycast" so that a finger over the hole still picks the item under it.
+    static_assert(kHoleBehindMatchPoint + 0.3f > kZoneRadius, "the slab must stand in front of the zone");
+    engine::GameObject* zone = engine::GameObject::Create("MatchPanel");
+    zone->Layer(engine::Layers::IgnoreRaycast);
+    zone->GetTransform().Position({0, kZoneCentreY, holeZ});
+    auto* zoneCollider = zone->AddComponent<engine::CapsuleCollider>();
+    zoneCollider->Radius(kZoneRadius);
+    zoneCollider->Height(kZoneHeight);
+    zoneCollider->Direction(1);
+
+    engine::GameObject* panel = Blocker("InitColliderPanel", {0, kFloorY + 0.3f, holeZ}, {2.8f, 0.6f, 2.8f});
+    engine::GameObject* blocker = Blocker("MatchPanelBlocker", {0, kZoneCentreY, holeZ}, {2.8f, kZoneHeight, 0.4f});
+
+    engine::GameObject* opener = engine::GameObject::Create("StageInitialEffect");
+    opener->SetActive(false);
+    auto* effect = opener->AddComponent<StageInitialEffect>();
+    effect->InitColliderPanel = panel;
+    effect->MatchPanelBlocker = blocker;
+    effect->MatchPanelCollider = zoneCollider;
+    opener->SetActive(true);
+
+    // The board container at the world origin: the pool puts every item under it.
+    engine::GameObject* board = engine::GameObject::Create("Board");
+    GeneratorObject::Instance().Container(&board->GetTransform());
+    board->AddComponent<LevelStarter>();
 }
 
 } // namespace game

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
+#include "game/board/LevelDescription.h"
 #include "game/data/StageManager.h"
 #include "game/scenes/GameContext.h"
 #include "game/scenes/SceneBuilders.h"
@@ -42,6 +43,7 @@ void DescribeState(nlohmann::ordered_json& state) {
     if (!store.CanPlayCurrent())
         state["levelFault"] = store.LevelFault();
     state["popups"] = nlohmann::ordered_json::array(); // the popup manager fills this once it exists
+    DescribeLevel(state);
 }
 
 } // namespace game

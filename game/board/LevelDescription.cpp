@@ -1,0 +1,28 @@
+#include "game/board/LevelDescription.h"
+
+#include "engine/core/GameObject.h"
+#include "game/board/GeneratorObject.h"
+#include "game/board/ObjectItem.h"
+#include "game/data/StageManager.h"
+
+namespace game {
+
+void DescribeLevel(nlohmann::ordered_json& state) {
+    GeneratorObject& generator = GeneratorObject::Instance();
+    if (!generator.Container())
+        return; // no level scene
+    nlohmann::ordered_json& level = state["level"];
+    level["stage"] = generator.Level ? generator.Level->stage : StageManager::Instance().Stage();
+    nlohmann::ordered_json items = nlohmann::ordered_json::array();
+    for (const ObjectItem* item : generator.BoardItems()) {
+        const glm::vec3 p = item->GetTransform().Position();
+        items.push_back({{"uid", item->GetGameObject().InstanceId()},
+                         {"id", item->Id()},
+                         {"type", item->Type()},
+                         {"position", {p.x, p.y, p.z}},
+                         {"match", item->IsMatch()}});
+    }
+    level["items"] = std::move(items);
+}
+
+} // namespace game
