@@ -31,7 +31,8 @@ Picture Load(const std::filesystem::path& file) {
 // Renders a scene in a real window under a virtual X server and reads the PNG back.
 Picture Shoot(const std::string& scene, int frames, const TempDir& data) {
     const auto png = data.Path() / (scene + ".png");
-    const std::string command = "SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1080x1920x24' " +
+    // Leak checks are off for the windowed child: the GL driver keeps allocations to its exit.
+    const std::string command = "ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1080x1920x24' " +
                                 std::string(HH_HEAPHUNT_EXE) + " play --scene " + scene + " --frames " + std::to_string(frames) + " --screenshot '" +
                                 png.string() + "' --data-dir '" + data.Path().string() + "' --content '" +
                                 HH_TEST_CONTENT_DIR + "' > /dev/null 2>&1";

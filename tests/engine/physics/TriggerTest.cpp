@@ -26,6 +26,13 @@ private:
 
 class TriggerTest : public PhysicsFixture {
 protected:
+    // The objects go while the log is still here: taking them down reports their last exits.
+    void TearDown() override {
+        for (GameObject* root : runtime.ActiveScene().Roots())
+            GameObject::Destroy(root);
+        runtime.Step();
+    }
+
     Log Take() { return std::exchange(log, {}); }
     void Listen(GameObject* object, const std::string& tag) { object->AddComponent<TriggerLog>(&log, tag); }
 
