@@ -1,6 +1,7 @@
 #include "game/scenes/GameContext.h"
 
 #include "engine/resources/ItemTemplate.h"
+#include "game/board/ObjectItem.h"
 #include "game/data/ResLoader.h"
 #include "game/data/StageManager.h"
 
@@ -9,6 +10,7 @@ namespace game {
 GameContext::GameContext(engine::SettingsStore& store, engine::Resources& resources)
     : m_store(store), m_resources(resources) {
     engine::ItemTemplate::InstallSource(resources);
+    RegisterBoardComponents(); // item templates may name the board's components
 }
 
 GameContext::~GameContext() {

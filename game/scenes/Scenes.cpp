@@ -39,6 +39,9 @@ void DescribeState(nlohmann::ordered_json& state) {
     state["chestStar"] = store.GetChestStar();
     state["chestLevel"] = store.GetChestLevel();
     state["starQuantity"] = store.StarQuantity();
+    state["starChestTarget"] = store.StarRewardTarget();
+    state["sound"] = !store.IsMute();
+    state["vibration"] = !store.NoVibration();
     state["allLevelsDone"] = store.AllLevelsDone();
     if (!store.CanPlayCurrent())
         state["levelFault"] = store.LevelFault();

@@ -52,3 +52,33 @@ TEST(DriveProtocol, SettingsSurviveQuitAndTheClockMoves) {
     EXPECT_EQ(second[1]["value"], "ada");
     EXPECT_TRUE(second[3]["value"].is_null());
 }
+
+TEST(DriveProtocol, FreshPlayerAndLaunchesCountedAcrossProcesses) {
+    TempDir data("drive-launch");
+    const std::vector<std::string> launch = {
+        R"({"cmd":"until","scene":"Home","timeout":5})",
+        R"({"cmd":"state"})",
+        R"({"cmd":"settings","get":"sp_stage"})",
+        R"({"cmd":"quit"})",
+    };
+    auto first = RunDrive(data.Path(), launch);
+    ASSERT_EQ(first.size(), 4u);
+    ASSERT_EQ(first[0]["ok"], true) << first[0].dump();
+    const auto& state = first[1];
+    EXPECT_EQ(state["scene"], "Home");
+    EXPECT_EQ(state["stage"], 1);
+    EXPECT_EQ(state["coins"], 100);
+    for (const char* prop : {"hint", "shuffle", "freeze", "magnet", "extraTime"})
+        EXPECT_EQ(state["props"][prop], 3) << prop;
+    EXPECT_EQ(state["starQuantity"], 0);
+    EXPECT_EQ(state["chestStar"], 0);
+    EXPECT_EQ(state["chestLevel"], 10);
+    EXPECT_EQ(state["starChestTarget"], 50);
+    EXPECT_EQ(state["sound"], true);
+    EXPECT_EQ(state["vibration"], true);
+    EXPECT_EQ(first[2]["value"], 1);
+
+    auto second = RunDrive(data.Path(), launch);
+    ASSERT_EQ(second.size(), 4u);
+    EXPECT_EQ(second[2]["value"], 2) << "the second launch on the same data folder counts again";
+}
