@@ -1,5 +1,6 @@
 #include "app/DriveSession.h"
 
+#include "app/DriveAds.h"
 #include "app/DriveBoard.h"
 
 #include "engine/core/DateTime.h"
@@ -49,6 +50,7 @@ DriveSession::DriveSession(GameHost& host) : m_host(host) {
     m_handlers["buttons"] = [this](const Json& r) { return Buttons(r); };
     m_handlers["tap"] = [this](const Json& r) { return Tap(r); };
     AddBoardCommands(*this, host);
+    AddAdCommands(*this, host);
     m_handlers["quit"] = [this](const Json&) {
         m_finished = true;
         return Json::object();

@@ -1,13 +1,14 @@
 // The item pile in the level's walled box, N items dropped from a layered grid 0.75 apart:
-//   Hulls     bare Bullet, one 50-vertex convex hull per item
-//   Compounds bare Bullet, compound items of 2-4 primitives (as item templates are built)
-//   Engine    our layer: a Runtime with GameObjects, a Rigidbody per item and one collider per part
-// Each is timed per step while the pile falls (the first two seconds) and once it has settled
-// (all asleep, or 20 s gone). The bare worlds use the engine's tuning, so Engine/Compounds is the
-// cost of our layer and Engine/Hulls what compound primitives save over hull items.
-// Counters: ms_per_step, awake (bodies awake at the end), settle_s (settled phase: seconds until the
-// pile slept, -1 if it never did), and on Engine rows vs_hulls and vs_compounds (ratios of ms per
-// step to the rows of the same N and phase; the bare rows run first).
+//   Hulls     bare Bullet, each item its own convex hull of 50 vertices (a convex mesh collider)
+//   Compounds bare Bullet, each item a compound of its 2-4 primitives (as item templates are built)
+//   Engine    our layer: a Runtime with GameObjects, a Rigidbody per item and a collider per part
+// Each is timed per step while the pile falls (the first two seconds) and once it has settled (all
+// asleep, or 20 s gone). All three use the engine's tuning and the same mass properties, so
+// Engine/Compounds is what our layer costs or saves and Engine/Hulls what primitives cost against
+// hulls. (Our layer skips the steps of a world where every body sleeps.)
+// Counters: ms_per_step; awake, the bodies awake at the end; settle_s, on settled rows, the
+// seconds until the pile slept (-1: never); on Engine rows vs_hulls and vs_compounds, the ratios
+// of ms per step to the rows of the same N and phase, which run first.
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
@@ -66,33 +67,34 @@ const std::array<Block, 5> kBox{{
 
 enum class PartKind { Sphere, Box, Cylinder, Capsule };
 
-struct PartSpec {
+struct PartPlan {
     PartKind kind;
     glm::vec3 offset;
     glm::vec3 euler; // degrees
     float size;
 };
 
-struct ItemSpec {
+struct ItemPlan {
     glm::vec3 position;
-    std::vector<PartSpec> parts;
+    std::vector<PartPlan> parts;
     std::vector<glm::vec3> hull;
 };
 
 // The same items for every variant: parts of 0.18-0.32 within 0.1 of the item's origin, so no
 // item is wider than the grid spacing.
-std::vector<ItemSpec> MakeItems(int count) {
+std::vector<ItemPlan> MakeItems(int count) {
     std::mt19937 random(2024);
     std::uniform_real_distribution<float> unit(0, 1);
-    std::vector<ItemSpec> items(static_cast<size_t>(count));
+    std::vector<ItemPlan> items(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
-        ItemSpec& item = items[static_cast<size_t>(i)];
+        ItemPlan& item = items[static_cast<size_t>(i)];
         const int layer = i / (kColumns * kRows);
-        item.position = {-3 + kSpacing * static_cast<float>(i % kColumns), 0.5f + kSpacing * static_cast<float>(layer),
+        item.position = {-3 + kSpacing * static_cast<float>(i % kColumns),
+                         0.5f + kSpacing * static_cast<float>(layer),
                          -3 + kSpacing * static_cast<float>((i / kColumns) % kRows)};
         const int partCount = 2 + i % 3;
         for (int p = 0; p < partCount; ++p) {
-            PartSpec part;
+            PartPlan part;
             part.offset = glm::vec3(unit(random), unit(random), unit(random)) * 0.2f - 0.1f;
             const int axis = static_cast<int>(unit(random) * 3);
             part.euler = axis == 0 ? glm::vec3(0) : axis == 1 ? glm::vec3(90, 0, 0) : glm::vec3(0, 0, 90);
@@ -100,20 +102,12 @@ std::vector<ItemSpec> MakeItems(int count) {
             part.kind = static_cast<PartKind>(std::min(3, static_cast<int>(unit(random) * 4)));
             item.parts.push_back(part);
         }
-        // Points spread evenly over an ellipsoid of about the compound items' size: all on the hull.
-        const glm::vec3 radii = glm::vec3(0.3f, 0.25f, 0.3f) * (0.85f + 0.3f * unit(random));
-        for (int v = 0; v < kHullVertices; ++v) {
-            const float y = 1 - 2 * (static_cast<float>(v) + 0.5f) / kHullVertices;
-            const float r = std::sqrt(1 - y * y);
-            const float phi = static_cast<float>(v) * 2.39996323f;
-            item.hull.push_back(glm::vec3(r * std::cos(phi), y, r * std::sin(phi)) * radii);
-        }
     }
     return items;
 }
 
 // The shapes our colliders build for a part (same margins), for the bare compound variant.
-std::unique_ptr<btCollisionShape> PartShape(const PartSpec& part) {
+std::unique_ptr<btCollisionShape> PartShape(const PartPlan& part) {
     const float s = part.size;
     const float margin = PhysicsTuning::kCollisionMargin;
     switch (part.kind) {
@@ -135,36 +129,75 @@ std::unique_ptr<btCollisionShape> PartShape(const PartSpec& part) {
     return std::make_unique<btCapsuleShape>(s * 0.35f, std::max(0.0f, s * 1.4f - s * 0.7f));
 }
 
+// The item's own convex hull, as a convex mesh collider of 50 vertices would give it: the
+// farthest points of its parts in evenly spread directions (more directions until 50 differ).
+void MakeHulls(std::vector<ItemPlan>& items) {
+    for (ItemPlan& item : items) {
+        std::vector<std::pair<std::unique_ptr<btCollisionShape>, btTransform>> parts;
+        for (const PartPlan& part : item.parts)
+            parts.emplace_back(PartShape(part),
+                               engine::ToBt(part.offset, engine::Transform::EulerToQuat(part.euler)));
+        for (int directions = kHullVertices; item.hull.size() < kHullVertices && directions < 100000;
+             directions *= 2) {
+            item.hull.clear();
+            for (int v = 0; v < directions && item.hull.size() < kHullVertices; ++v) {
+                const float y = 1 - 2 * (static_cast<float>(v) + 0.5f) / static_cast<float>(directions);
+                const float r = std::sqrt(1 - y * y);
+                const float phi = static_cast<float>(v) * 2.39996323f;
+                const btVector3 direction(r * std::cos(phi), y, r * std::sin(phi));
+                btVector3 farthest(0, 0, 0);
+                float best = -BT_LARGE_FLOAT;
+                for (const auto& [shape, pose] : parts) {
+                    const auto* convex = static_cast<const btConvexShape*>(shape.get());
+                    // The margin-rounded shape Bullet collides with (a box's corners are round too).
+                    const btVector3 local = direction * pose.getBasis();
+                    const btVector3 point = pose(convex->localGetSupportingVertexWithoutMargin(local) +
+                                                 local * convex->getMargin());
+                    if (point.dot(direction) > best) {
+                        best = point.dot(direction);
+                        farthest = point;
+                    }
+                }
+                const glm::vec3 candidate = engine::ToGlm(farthest);
+                if (std::none_of(item.hull.begin(), item.hull.end(),
+                                 [&](const glm::vec3& p) { return glm::distance(p, candidate) < 1e-3f; }))
+                    item.hull.push_back(candidate);
+            }
+        }
+    }
+}
+
 class Pile {
-public:
+  public:
     virtual ~Pile() = default;
     virtual void Step() = 0;
     virtual size_t Awake() const = 0;
 };
 
 class BarePile final : public Pile {
-public:
-    BarePile(const std::vector<ItemSpec>& items, bool hulls)
-        : m_configuration(PhysicsTuning::CollisionInfo()), m_dispatcher(&m_configuration),
-          m_world(&m_dispatcher, &m_broadphase, &m_solver, &m_configuration) {
+  public:
+    BarePile(const std::vector<ItemPlan>& items, bool hulls)
+        : m_dispatcher(&m_configuration), m_world(&m_dispatcher, &m_broadphase, &m_solver, &m_configuration) {
         PhysicsTuning::ConfigureWorld(m_world);
         m_world.setGravity(btVector3(0, -9.81f, 0));
         for (const Block& block : kBox) {
-            auto& shape = m_shapes.emplace_back(std::make_unique<btBoxShape>(engine::ToBt(block.size * 0.5f)));
+            auto& shape =
+                m_shapes.emplace_back(std::make_unique<btBoxShape>(engine::ToBt(block.size * 0.5f)));
             btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, shape.get());
             info.m_startWorldTransform.setOrigin(engine::ToBt(block.center));
             auto& object = m_statics.emplace_back(std::make_unique<btRigidBody>(info));
             PhysicsTuning::ConfigureStatic(*object);
             m_world.addRigidBody(object.get());
         }
-        for (const ItemSpec& item : items) {
+        for (const ItemPlan& item : items) {
             btTransform centre = btTransform::getIdentity();
             btVector3 inertia;
             btCollisionShape* shape = hulls ? HullShape(item) : CompoundShape(item, centre, inertia);
             if (hulls)
                 shape->calculateLocalInertia(1, inertia);
             btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, shape, inertia);
-            info.m_startWorldTransform = btTransform(btQuaternion::getIdentity(), engine::ToBt(item.position)) * centre;
+            info.m_startWorldTransform =
+                btTransform(btQuaternion::getIdentity(), engine::ToBt(item.position)) * centre;
             auto& body = m_bodies.emplace_back(std::make_unique<btRigidBody>(info));
             btVector3 min, max;
             shape->getAabb(btTransform::getIdentity(), min, max);
@@ -189,8 +222,8 @@ public:
                                                  [](const auto& body) { return body->isActive(); }));
     }
 
-private:
-    btCollisionShape* HullShape(const ItemSpec& item) {
+  private:
+    btCollisionShape* HullShape(const ItemPlan& item) {
         auto hull = std::make_unique<btConvexHullShape>();
         for (const glm::vec3& point : item.hull)
             hull->addPoint(engine::ToBt(point), false);
@@ -201,11 +234,11 @@ private:
 
     // Parts around the centre of mass on the principal axes, mass spread by part size: the mass
     // properties Rigidbody gives the same item.
-    btCollisionShape* CompoundShape(const ItemSpec& item, btTransform& centre, btVector3& inertia) {
+    btCollisionShape* CompoundShape(const ItemPlan& item, btTransform& centre, btVector3& inertia) {
         btCompoundShape parts(false, static_cast<int>(item.parts.size()));
         std::vector<btScalar> masses;
         float volume = 0;
-        for (const PartSpec& part : item.parts) {
+        for (const PartPlan& part : item.parts) {
             btCollisionShape* child = m_shapes.emplace_back(PartShape(part)).get();
             parts.addChildShape(engine::ToBt(part.offset, engine::Transform::EulerToQuat(part.euler)), child);
             btVector3 min, max;
@@ -216,7 +249,7 @@ private:
         for (btScalar& mass : masses)
             mass /= volume;
         parts.calculatePrincipalAxisTransform(masses.data(), centre, inertia);
-        auto compound = std::make_unique<btCompoundShape>(PhysicsTuning::kCompoundAabbTree, parts.getNumChildShapes());
+        auto compound = std::make_unique<btCompoundShape>(true, parts.getNumChildShapes());
         const btTransform toCentre = centre.inverse();
         for (int i = 0; i < parts.getNumChildShapes(); ++i)
             compound->addChildShape(toCentre * parts.getChildTransform(i), parts.getChildShape(i));
@@ -234,8 +267,8 @@ private:
 };
 
 class EnginePile final : public Pile {
-public:
-    explicit EnginePile(const std::vector<ItemSpec>& items) {
+  public:
+    explicit EnginePile(const std::vector<ItemPlan>& items) {
         using namespace engine;
         for (const Block& block : kBox) {
             GameObject* wall = GameObject::Create("Wall");
@@ -244,12 +277,12 @@ public:
         }
         // Items live under a board object, as in the level.
         GameObject* board = GameObject::Create("Board");
-        for (const ItemSpec& spec : items) {
+        for (const ItemPlan& plan : items) {
             GameObject* item = GameObject::Create("Item", &board->GetTransform());
             item->Layer(8);
-            item->GetTransform().Position(spec.position);
+            item->GetTransform().Position(plan.position);
             item->AddComponent<Rigidbody>();
-            for (const PartSpec& part : spec.parts) {
+            for (const PartPlan& part : plan.parts) {
                 GameObject* child = GameObject::Create("Part", &item->GetTransform());
                 child->Layer(8);
                 child->GetTransform().LocalPosition(part.offset);
@@ -282,9 +315,11 @@ public:
     }
 
     void Step() override { m_runtime.Step(PhysicsTuning::kFixedStep); }
-    size_t Awake() const override { return m_runtime.ActiveScene().Service<engine::PhysicsWorld>().AwakeBodyCount(); }
+    size_t Awake() const override {
+        return m_runtime.ActiveScene().Service<engine::PhysicsWorld>().AwakeBodyCount();
+    }
 
-private:
+  private:
     mutable engine::Runtime m_runtime;
 };
 
@@ -295,7 +330,9 @@ std::map<std::tuple<int, int, int>, double>& Results() {
 
 void PileBenchmark(benchmark::State& state, Variant variant, Phase phase) {
     const int count = static_cast<int>(state.range(0));
-    const std::vector<ItemSpec> items = MakeItems(count);
+    std::vector<ItemPlan> items = MakeItems(count);
+    if (variant == Variant::Hulls)
+        MakeHulls(items);
     std::unique_ptr<Pile> pile;
     if (variant == Variant::Engine)
         pile = std::make_unique<EnginePile>(items);
@@ -314,7 +351,8 @@ void PileBenchmark(benchmark::State& state, Variant variant, Phase phase) {
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         pile->Step();
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(seconds);
         total += seconds;
     }
@@ -325,7 +363,8 @@ void PileBenchmark(benchmark::State& state, Variant variant, Phase phase) {
     results[{count, static_cast<int>(phase), static_cast<int>(variant)}] = msPerStep;
     if (variant != Variant::Engine)
         return;
-    for (auto [bare, name] : {std::pair{Variant::Hulls, "vs_hulls"}, std::pair{Variant::Compounds, "vs_compounds"}}) {
+    for (auto [bare, name] :
+         {std::pair{Variant::Hulls, "vs_hulls"}, std::pair{Variant::Compounds, "vs_compounds"}}) {
         auto it = results.find({count, static_cast<int>(phase), static_cast<int>(bare)});
         if (it != results.end() && it->second > 0)
             state.counters[name] = msPerStep / it->second;

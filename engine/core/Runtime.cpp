@@ -32,8 +32,7 @@ Runtime::Runtime(std::unique_ptr<IClock> clock) : m_clock(std::move(clock)) {
 
 Runtime::~Runtime() {
     for (Scene* scene : LoadedScenes()) {
-        for (EngineSystem* system : m_systems.InOrder())
-            system->OnSceneUnloading(*scene);
+        ForEachSystem([scene](EngineSystem& system) { system.OnSceneUnloading(*scene); });
         while (!scene->m_roots.empty())
             DestroyImmediate(scene->m_roots.back());
     }
@@ -69,23 +68,16 @@ void Runtime::Step(float dt) {
     m_time.gameTime += m_time.deltaTime;
 
     m_dispatcher.RunDue(m_time.gameTime, m_time.frameCount);
-    for (EngineSystem* system : m_systems.InOrder())
-        system->EarlyUpdate();
+    ForEachSystem([](EngineSystem& system) { system.EarlyUpdate(); });
     RunStarts();
     RunFixedUpdates();
     ForEachBehaviour([](Component* c) { c->Update(); });
     RunRoutines();
-    for (EngineSystem* system : m_systems.InOrder())
-        system->Update();
-    for (Scene* scene : LoadedScenes())
-        for (SceneService* service : scene->Services())
-            service->Update();
+    ForEachSystem([](EngineSystem& system) { system.Update(); });
+    ForEachService([](SceneService& service) { service.Update(); });
     ForEachBehaviour([](Component* c) { c->LateUpdate(); });
-    for (EngineSystem* system : m_systems.InOrder())
-        system->LateUpdate();
-    for (Scene* scene : LoadedScenes())
-        for (SceneService* service : scene->Services())
-            service->LateUpdate();
+    ForEachSystem([](EngineSystem& system) { system.LateUpdate(); });
+    ForEachService([](SceneService& service) { service.LateUpdate(); });
     DestroyPending();
     ProcessSceneLoad();
     Compact();
@@ -128,12 +120,28 @@ void Runtime::RunFixedUpdates() {
         m_fixedAccumulator -= fixedDt;
         ++steps;
         ForEachBehaviour([](Component* c) { c->FixedUpdate(); });
-        for (Scene* scene : LoadedScenes())
-            for (SceneService* service : scene->Services())
-                service->FixedStep(fixedDt);
+        ForEachService([fixedDt](SceneService& service) { service.FixedStep(fixedDt); });
     }
     if (steps == kMaxFixedStepsPerFrame)
         m_fixedAccumulator = 0; // a long stall is not worth catching up on
+}
+
+// Systems and services made while the pass runs (by the hooks themselves) start next frame; walking
+// by index keeps the pass valid while the lists grow.
+template <class Hook> void Runtime::ForEachSystem(Hook hook) {
+    const auto& systems = m_systems.InOrder();
+    const size_t count = systems.size();
+    for (size_t i = 0; i < count; ++i)
+        hook(*systems[i]);
+}
+
+template <class Hook> void Runtime::ForEachService(Hook hook) {
+    for (Scene* scene : LoadedScenes()) {
+        const auto& services = scene->Services();
+        const size_t count = services.size();
+        for (size_t i = 0; i < count; ++i)
+            hook(*services[i]);
+    }
 }
 
 template <class Hook> void Runtime::ForEachBehaviour(Hook hook) {
@@ -286,8 +294,7 @@ void Runtime::ProcessSceneLoad() {
 }
 
 void Runtime::SwitchScene(const std::string& name) {
-    for (EngineSystem* system : m_systems.InOrder())
-        system->OnSceneUnloading(*m_activeScene);
+    ForEachSystem([this](EngineSystem& system) { system.OnSceneUnloading(*m_activeScene); });
     while (!m_activeScene->m_roots.empty())
         DestroyImmediate(m_activeScene->m_roots.back());
     m_activeScene = std::make_unique<Scene>(name);

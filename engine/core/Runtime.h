@@ -112,6 +112,8 @@ private:
     void RunStarts();
     void RunFixedUpdates();
     template <class Hook> void ForEachBehaviour(Hook hook);
+    template <class Hook> void ForEachSystem(Hook hook);
+    template <class Hook> void ForEachService(Hook hook);
     void RunRoutines();
     bool StepRoutine(Routine::Handle handle);
     void DestroyPending();

@@ -36,7 +36,8 @@ void CapsuleCollider::Direction(int axis) {
 std::unique_ptr<btCollisionShape> CapsuleCollider::CreateShape(const glm::vec3& scale) const {
     const int across1 = (m_direction + 1) % 3;
     const int across2 = (m_direction + 2) % 3;
-    const float radius = std::max(std::abs(m_radius) * std::max(scale[across1], scale[across2]), kMinHalfSize);
+    const float radius =
+        std::max(std::abs(m_radius) * std::max(scale[across1], scale[across2]), kMinHalfSize);
     const float height = std::abs(m_height) * scale[m_direction];
     const float straight = std::max(0.0f, height - 2.0f * radius);
     switch (m_direction) {

@@ -7,7 +7,7 @@ namespace engine {
 // A capsule along a local axis (Direction 0 = x, 1 = y, 2 = z). Height is the full length, caps
 // included; a height below twice the radius gives a sphere.
 class CapsuleCollider final : public Collider {
-public:
+  public:
     float Radius() const { return m_radius; }
     void Radius(float radius);
     float Height() const { return m_height; }
@@ -15,10 +15,10 @@ public:
     int Direction() const { return m_direction; }
     void Direction(int axis);
 
-protected:
+  protected:
     std::unique_ptr<btCollisionShape> CreateShape(const glm::vec3& scale) const override;
 
-private:
+  private:
     float m_radius = 0.5f;
     float m_height = 2.0f;
     int m_direction = 1;

@@ -61,7 +61,8 @@ void Collider::ShapeChanged() {
 
 Rigidbody* Collider::AttachedRigidbody() const {
     for (Transform* t = &GetTransform(); t; t = t->Parent())
-        if (Rigidbody* body = t->GetGameObject().GetComponent<Rigidbody>(); body && body->IsActiveAndEnabled())
+        if (Rigidbody* body = t->GetGameObject().GetComponent<Rigidbody>();
+            body && body->IsActiveAndEnabled())
             return body;
     return nullptr;
 }
@@ -103,8 +104,9 @@ bool Collider::RefreshRelativePose(const Transform& root) {
     const glm::vec3 position = inverseRoot * (transform.TransformPoint(m_center) - root.Position());
     const glm::quat rotation = glm::normalize(inverseRoot * transform.Rotation());
     // World poses carry rounding noise; only a real change of the part counts.
-    const bool changed = glm::any(glm::greaterThan(glm::abs(position - m_relativePosition), glm::vec3(1e-4f))) ||
-                         std::abs(glm::dot(rotation, m_relativeRotation)) < 1.0f - 1e-6f;
+    const bool changed =
+        glm::any(glm::greaterThan(glm::abs(position - m_relativePosition), glm::vec3(1e-4f))) ||
+        std::abs(glm::dot(rotation, m_relativeRotation)) < 1.0f - 1e-6f;
     m_relativePosition = position;
     m_relativeRotation = rotation;
     return changed;

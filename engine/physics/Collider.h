@@ -22,7 +22,7 @@ class Rigidbody;
 // static obstacle that follows its transform; with one it is part of that body's compound shape.
 // The object's lossy scale applies to the shape.
 class Collider : public Component {
-public:
+  public:
     ~Collider() override;
 
     // A trigger collides with nothing and reports overlaps through OnTriggerEnter/Exit instead.
@@ -39,7 +39,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-protected:
+  protected:
     // Shapes never get thinner than this (half size, world units).
     static constexpr float kMinHalfSize = 1e-3f;
 
@@ -49,7 +49,7 @@ protected:
     // Kinds call this when a size changes so the shape is rebuilt before the next step.
     void ShapeChanged();
 
-private:
+  private:
     friend class PhysicsWorld;
     friend class Rigidbody;
 

@@ -6,16 +6,16 @@ namespace engine {
 
 // An upright cone (tip towards local +y) of Height, its middle at Center.
 class ConeCollider final : public Collider {
-public:
+  public:
     float Radius() const { return m_radius; }
     void Radius(float radius);
     float Height() const { return m_height; }
     void Height(float height);
 
-protected:
+  protected:
     std::unique_ptr<btCollisionShape> CreateShape(const glm::vec3& scale) const override;
 
-private:
+  private:
     float m_radius = 0.5f;
     float m_height = 1.0f;
 };

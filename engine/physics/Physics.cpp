@@ -5,11 +5,17 @@
 
 namespace engine {
 
-PhysicsWorld& Physics::World() { return Runtime::Current().ActiveScene().Service<PhysicsWorld>(); }
+PhysicsWorld& Physics::World() {
+    return Runtime::Current().ActiveScene().Service<PhysicsWorld>();
+}
 
-glm::vec3 Physics::Gravity() { return World().Gravity(); }
+glm::vec3 Physics::Gravity() {
+    return World().Gravity();
+}
 
-void Physics::Gravity(const glm::vec3& gravity) { World().Gravity(gravity); }
+void Physics::Gravity(const glm::vec3& gravity) {
+    World().Gravity(gravity);
+}
 
 bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask) {
     return World().Raycast(ray, hit, maxDistance, layerMask);

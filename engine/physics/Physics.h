@@ -15,7 +15,7 @@ class PhysicsWorld;
 
 // Queries against the active scene's physics world.
 class Physics {
-public:
+  public:
     // Every layer but "Ignore Raycast".
     static constexpr int DefaultRaycastLayers = ~Layers::Mask(Layers::IgnoreRaycast);
     static constexpr float Infinity = std::numeric_limits<float>::infinity();

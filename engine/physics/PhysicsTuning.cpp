@@ -7,13 +7,6 @@
 
 namespace engine {
 
-btDefaultCollisionConstructionInfo PhysicsTuning::CollisionInfo() {
-    btDefaultCollisionConstructionInfo info;
-    info.m_defaultMaxPersistentManifoldPoolSize = kContactPoolSize;
-    info.m_defaultMaxCollisionAlgorithmPoolSize = kContactPoolSize;
-    return info;
-}
-
 void PhysicsTuning::ConfigureWorld(btDiscreteDynamicsWorld& world) {
     // Bullet keeps the time to sleep in a global; every world in the process shares it.
     gDeactivationTime = kTimeToSleep;
@@ -35,7 +28,8 @@ void PhysicsTuning::ConfigureBody(btRigidBody& body, float smallestHalfSize) {
     const float smallestInverse = std::min({inverseInertia.x(), inverseInertia.y(), inverseInertia.z()});
     if (body.getInvMass() > 0 && smallestInverse > 0) {
         const float gyrationRadius = std::sqrt(body.getInvMass() / smallestInverse);
-        angular = std::clamp(kLinearSleepSpeed / gyrationRadius, kMinAngularSleepSpeed, kMaxAngularSleepSpeed);
+        angular =
+            std::clamp(kLinearSleepSpeed / gyrationRadius, kMinAngularSleepSpeed, kMaxAngularSleepSpeed);
     }
     body.setSleepingThresholds(kLinearSleepSpeed, angular);
     if (smallestHalfSize > 0) {

@@ -1,6 +1,5 @@
 #pragma once
 
-struct btDefaultCollisionConstructionInfo;
 class btDiscreteDynamicsWorld;
 class btRigidBody;
 class btCollisionObject;
@@ -10,7 +9,7 @@ namespace engine {
 // The numbers the item pile was tuned with (bench/PhysicsBench.cpp measures them). The bare
 // Bullet worlds of the benchmark apply the same, so its ratios compare like with like.
 class PhysicsTuning {
-public:
+  public:
     static constexpr float kFixedStep = 1.0f / 60.0f;
     static constexpr int kSolverIterations = 10;
     // Shapes keep this much rounding; smaller margins make resting contacts jitter.
@@ -28,17 +27,15 @@ public:
     // radius of gyration): small items may jitter faster in angle than big ones.
     static constexpr float kLinearSleepSpeed = 0.15f;
     static constexpr float kMinAngularSleepSpeed = 0.3f;
-    static constexpr float kMaxAngularSleepSpeed = 3.0f;
+    static constexpr float kMaxAngularSleepSpeed = 0.8f;
     static constexpr float kTimeToSleep = 0.4f;
-    // Room for the contacts of 800 compound items without falling back to the heap.
-    static constexpr int kContactPoolSize = 32768;
+
     // Fast bodies sweep a sphere of this fraction of their smallest half size so a flick cannot
     // tunnel through a thin obstacle.
     static constexpr float kCcdRadiusFraction = 0.5f;
     // Compound shapes keep a bounding-volume tree of their parts.
     static constexpr bool kCompoundAabbTree = true;
 
-    static btDefaultCollisionConstructionInfo CollisionInfo();
     static void ConfigureWorld(btDiscreteDynamicsWorld& world);
     // Friction, sleep speeds (after its mass is set) and continuous detection for a body whose
     // bounding box has this smallest half size (0: none).

@@ -1,11 +1,12 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/Collider.h"
-#include "engine/physics/CompoundPairAlgorithm.h"
 #include "engine/physics/PhysicsTuning.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/TriggerContacts.h"
 
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
 
@@ -30,7 +31,7 @@ const PhysicsProxy* ProxyOf(const btCollisionObject* object) {
 // static or kinematic one only when a trigger is involved; never two statics, a body with itself
 // or an object without shapes.
 class PairFilter final : public btOverlapFilterCallback {
-public:
+  public:
     bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override {
         const PhysicsProxy* a = ProxyOf(static_cast<const btCollisionObject*>(proxy0->m_clientObject));
         const PhysicsProxy* b = ProxyOf(static_cast<const btCollisionObject*>(proxy1->m_clientObject));
@@ -48,7 +49,7 @@ public:
 
 // Wakes what moves (kinematic bodies too, so that a trigger switched on around one sees it).
 class Waker final : public btBroadphaseAabbCallback {
-public:
+  public:
     bool process(const btBroadphaseProxy* proxy) override {
         auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
         if (!object->isStaticObject()) {
@@ -61,7 +62,7 @@ public:
 };
 
 class RayCollector final : public btCollisionWorld::RayResultCallback {
-public:
+  public:
     struct Found {
         Collider* collider;
         float fraction;
@@ -80,9 +81,10 @@ public:
         Collider* collider = ProxyOf(result.m_collisionObject)->At(child);
         if (!collider || !OnMask(collider->GetGameObject().Layer()))
             return m_closestHitFraction;
-        const btVector3 normal = normalInWorldSpace
-                                     ? result.m_hitNormalLocal
-                                     : result.m_collisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
+        const btVector3 normal =
+            normalInWorldSpace
+                ? result.m_hitNormalLocal
+                : result.m_collisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
         if (m_all) {
             m_found.push_back({collider, result.m_hitFraction, normal});
             return m_closestHitFraction;
@@ -95,7 +97,7 @@ public:
 
     std::vector<Found>& FoundHits() { return m_found; }
 
-private:
+  private:
     bool OnMask(int layer) const {
         if (layer < 0 || layer > 31)
             return m_layerMask == Layers::AllMask;
@@ -107,6 +109,15 @@ private:
     std::vector<Found> m_found;
 };
 
+// Tells a scene's world that the scene is being taken down, so that nobody hears exits then.
+class UnloadWatch final : public EngineSystem {
+public:
+    void OnSceneUnloading(Scene& scene) override {
+        if (PhysicsWorld* world = scene.FindService<PhysicsWorld>())
+            world->Unloading();
+    }
+};
+
 template <class T> void SwapRemove(std::vector<T*>& list, T* item, size_t index) {
     if (index < list.size() && list[index] == item) {
         list[index] = list.back();
@@ -114,40 +125,22 @@ template <class T> void SwapRemove(std::vector<T*>& list, T* item, size_t index)
     }
 }
 
-void Notify(GameObject& object, Collider& other, bool enter) {
-    if (!object.ActiveInHierarchy())
-        return;
-    for (Component* component : object.GetComponents<Component>()) {
-        // A handler may switch the object off; the rest of it no longer hears about contacts.
-        if (!object.ActiveInHierarchy())
-            return;
-        if (enter)
-            component->OnTriggerEnter(other);
-        else
-            component->OnTriggerExit(other);
-    }
-}
 } // namespace
 
-struct PhysicsWorld::PendingReport {
-    Ref<Collider> first;
-    Ref<Collider> second;
-};
-
 PhysicsWorld::PhysicsWorld()
-    : m_configuration(std::make_unique<btDefaultCollisionConfiguration>(PhysicsTuning::CollisionInfo())),
-      m_compoundPairs(std::make_unique<CompoundPairAlgorithm::CreateFunc>()),
+    : m_configuration(std::make_unique<btDefaultCollisionConfiguration>()),
       m_dispatcher(std::make_unique<btCollisionDispatcher>(m_configuration.get())),
       m_broadphase(std::make_unique<btDbvtBroadphase>()),
-      m_solver(std::make_unique<btSequentialImpulseConstraintSolver>()), m_filter(std::make_unique<PairFilter>()),
-      m_ghostPairs(std::make_unique<btGhostPairCallback>()),
-      m_world(std::make_unique<btDiscreteDynamicsWorld>(m_dispatcher.get(), m_broadphase.get(), m_solver.get(),
-                                                        m_configuration.get())) {
-    m_dispatcher->registerCollisionCreateFunc(COMPOUND_SHAPE_PROXYTYPE, COMPOUND_SHAPE_PROXYTYPE, m_compoundPairs.get());
+      m_solver(std::make_unique<btSequentialImpulseConstraintSolver>()),
+      m_filter(std::make_unique<PairFilter>()), m_ghostPairs(std::make_unique<btGhostPairCallback>()),
+      m_world(std::make_unique<btDiscreteDynamicsWorld>(m_dispatcher.get(), m_broadphase.get(),
+                                                        m_solver.get(), m_configuration.get())) {
     m_world->getPairCache()->setOverlapFilterCallback(m_filter.get());
     m_world->getPairCache()->setInternalGhostPairCallback(m_ghostPairs.get());
     m_world->setGravity(ToBt(m_gravity));
     PhysicsTuning::ConfigureWorld(*m_world);
+    if (Runtime::HasCurrent())
+        Runtime::Current().System<UnloadWatch>();
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -175,7 +168,7 @@ void PhysicsWorld::FixedStep(float dt) {
         return;
     m_world->stepSimulation(dt, 0, dt);
     PushTransforms();
-    UpdateTriggers();
+    m_triggers.Update(*m_world->getPairCache());
 }
 
 void PhysicsWorld::SyncTransforms() {
@@ -219,13 +212,6 @@ void PhysicsWorld::AddCollider(Collider* collider) {
 }
 
 void PhysicsWorld::RemoveCollider(Collider* collider, bool report) {
-    std::vector<TriggerPair> gone;
-    std::erase_if(m_triggerPairs, [&](const TriggerPair& pair) {
-        const bool involved = pair.first == collider || pair.second == collider;
-        if (involved)
-            gone.push_back(pair);
-        return involved;
-    });
     if (collider->m_owner) {
         collider->m_owner->DetachCollider(collider);
         collider->m_owner = nullptr;
@@ -239,12 +225,8 @@ void PhysicsWorld::RemoveCollider(Collider* collider, bool report) {
         std::erase(m_colliderQueue, collider);
     collider->m_queued = false;
     collider->m_world = nullptr;
-    if (!report)
-        return;
-    for (const TriggerPair& pair : gone) {
-        Report(*pair.first, *pair.second, false);
-        Report(*pair.second, *pair.first, false);
-    }
+    // Last: the handlers may change the world again.
+    m_triggers.Forget(collider, report && !m_unloading);
 }
 
 void PhysicsWorld::AddBody(Rigidbody* body) {
@@ -314,9 +296,13 @@ void PhysicsWorld::RemoveStatic(Collider* collider) {
     collider->m_staticIndex = SIZE_MAX;
 }
 
-void PhysicsWorld::AddGhost(btPairCachingGhostObject* ghost) { m_ghosts.push_back(ghost); }
+void PhysicsWorld::AddGhost(btPairCachingGhostObject* ghost) {
+    m_triggers.AddGhost(ghost);
+}
 
-void PhysicsWorld::RemoveGhost(btPairCachingGhostObject* ghost) { std::erase(m_ghosts, ghost); }
+void PhysicsWorld::RemoveGhost(btPairCachingGhostObject* ghost) {
+    m_triggers.RemoveGhost(ghost);
+}
 
 Rigidbody* PhysicsWorld::ResolveBody(const Collider* collider) const {
     for (Transform* t = &collider->GetTransform(); t; t = t->Parent())
@@ -404,105 +390,6 @@ void PhysicsWorld::WakeAround(btCollisionObject* object) {
 void PhysicsWorld::UpdateAabb(btCollisionObject* object) {
     if (object->getBroadphaseHandle())
         m_world->updateSingleAabb(object);
-}
-
-// --- Triggers -----------------------------------------------------------------------------------
-
-bool PhysicsWorld::Before(const TriggerPair& a, const TriggerPair& b) {
-    const uint64_t a1 = a.first->InstanceId(), b1 = b.first->InstanceId();
-    if (a1 != b1)
-        return a1 < b1;
-    return a.second->InstanceId() < b.second->InstanceId();
-}
-
-void PhysicsWorld::UpdateTriggers() {
-    std::vector<TriggerPair>& current = m_scratchPairs;
-    current.clear();
-    btManifoldArray manifolds;
-    btOverlappingPairCache* worldPairs = m_world->getPairCache();
-    for (btPairCachingGhostObject* ghost : m_ghosts) {
-        btBroadphasePairArray& pairs = ghost->getOverlappingPairCache()->getOverlappingPairArray();
-        for (int i = 0; i < pairs.size(); ++i) {
-            btBroadphasePair* pair = worldPairs->findPair(pairs[i].m_pProxy0, pairs[i].m_pProxy1);
-            if (!pair || !pair->m_algorithm)
-                continue;
-            manifolds.resize(0);
-            pair->m_algorithm->getAllContactManifolds(manifolds);
-            for (int m = 0; m < manifolds.size(); ++m) {
-                const btPersistentManifold* manifold = manifolds[m];
-                const PhysicsProxy* proxy0 = ProxyOf(manifold->getBody0());
-                const PhysicsProxy* proxy1 = ProxyOf(manifold->getBody1());
-                for (int c = 0; c < manifold->getNumContacts(); ++c) {
-                    const btManifoldPoint& point = manifold->getContactPoint(c);
-                    if (point.getDistance() > 0)
-                        continue;
-                    Collider* a = proxy0->At(point.m_index0);
-                    Collider* b = proxy1->At(point.m_index1);
-                    if (!a || !b || a == b)
-                        continue;
-                    if (b->InstanceId() < a->InstanceId())
-                        std::swap(a, b);
-                    current.push_back({a, b});
-                }
-            }
-        }
-    }
-    std::sort(current.begin(), current.end(), Before);
-    current.erase(std::unique(current.begin(), current.end(),
-                              [](const TriggerPair& a, const TriggerPair& b) {
-                                  return a.first == b.first && a.second == b.second;
-                              }),
-                  current.end());
-
-    std::vector<PendingReport> exits, enters;
-    std::vector<TriggerPair> difference;
-    std::set_difference(m_triggerPairs.begin(), m_triggerPairs.end(), current.begin(), current.end(),
-                        std::back_inserter(difference), Before);
-    for (const TriggerPair& pair : difference)
-        exits.push_back({pair.first, pair.second});
-    difference.clear();
-    std::set_difference(current.begin(), current.end(), m_triggerPairs.begin(), m_triggerPairs.end(),
-                        std::back_inserter(difference), Before);
-    for (const TriggerPair& pair : difference)
-        enters.push_back({pair.first, pair.second});
-    m_triggerPairs.swap(current);
-    if (exits.empty() && enters.empty())
-        return;
-
-    // Handlers may switch colliders off (their exits are reported at once and the pair is gone)
-    // or on; each report checks that its pair still stands.
-    for (const PendingReport& report : exits) {
-        Collider* first = report.first.Get();
-        Collider* second = report.second.Get();
-        if (!first || !second)
-            continue;
-        Report(*first, *second, false);
-        Report(*second, *first, false);
-    }
-    for (const PendingReport& report : enters) {
-        Collider* first = report.first.Get();
-        Collider* second = report.second.Get();
-        if (!first || !second)
-            continue;
-        const TriggerPair pair{first, second};
-        auto stands = [&] {
-            auto it = std::lower_bound(m_triggerPairs.begin(), m_triggerPairs.end(), pair, Before);
-            return it != m_triggerPairs.end() && it->first == first && it->second == second;
-        };
-        if (!stands())
-            continue;
-        Report(*first, *second, true);
-        if (stands())
-            Report(*second, *first, true);
-    }
-}
-
-void PhysicsWorld::Report(Collider& self, Collider& other, bool enter) {
-    GameObject& object = self.GetGameObject();
-    Rigidbody* body = self.AttachedRigidbody();
-    Notify(object, other, enter);
-    if (body && &body->GetGameObject() != &object)
-        Notify(body->GetGameObject(), other, enter);
 }
 
 // --- Ray casts ----------------------------------------------------------------------------------

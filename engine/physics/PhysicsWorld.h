@@ -3,13 +3,13 @@
 #include "engine/core/Scene.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RaycastHit.h"
+#include "engine/physics/TriggerContacts.h"
 
 #include <glm/glm.hpp>
 
 #include <memory>
 #include <vector>
 
-struct btCollisionAlgorithmCreateFunc;
 class btBroadphaseInterface;
 class btCollisionDispatcher;
 class btCollisionObject;
@@ -30,16 +30,12 @@ class Rigidbody;
 // scene's objects, stepped by the runtime at the fixed step.
 //
 // Each step: components' changes reach Bullet (new, removed or rebuilt bodies, moved transforms),
-// Bullet steps, dynamic bodies write their transforms, then trigger contacts are reported. A
-// pair counts when at least one collider is a trigger and at least one belongs to a Rigidbody.
-// Reports go to every component (enabled or not) of each collider's object and, when it is
-// another object, of the collider's Rigidbody's object, as long as that object is active.
-// Order: all exits of the step before all enters (an object passed from one zone to the next
-// ends up entered), pairs in the order the colliders were created, within a pair the older
-// collider's side first. A pair is always entered before it exits; when a collider is disabled
-// or destroyed its exits are reported at once.
+// Bullet steps, dynamic bodies write their transforms, then trigger contacts are reported (see
+// TriggerContacts for who hears what, in which order). A pair counts when at least one collider
+// is a trigger and at least one belongs to a Rigidbody; kinematic and static colliders only meet
+// when one of them is a trigger.
 class PhysicsWorld final : public SceneService {
-public:
+  public:
     PhysicsWorld();
     ~PhysicsWorld() override;
     PhysicsWorld(const PhysicsWorld&) = delete;
@@ -60,18 +56,12 @@ public:
     size_t BodyCount() const { return m_bodies.size(); }
     // Dynamic bodies not asleep (one still to be built counts as awake).
     size_t AwakeBodyCount() const;
-    // The Bullet world, for diagnostics and benchmarks.
-    btDiscreteDynamicsWorld& Native() { return *m_world; }
+    // The scene is being taken down: its objects go without trigger exits.
+    void Unloading() { m_unloading = true; }
 
-private:
+  private:
     friend class Collider;
     friend class Rigidbody;
-
-    struct TriggerPair {
-        Collider* first; // the older collider
-        Collider* second;
-    };
-    struct PendingReport;
 
     void AddCollider(Collider* collider);
     void RemoveCollider(Collider* collider, bool report);
@@ -96,12 +86,8 @@ private:
 
     void SyncStructure();
     void PushTransforms();
-    void UpdateTriggers();
-    static void Report(Collider& self, Collider& other, bool enter);
-    static bool Before(const TriggerPair& a, const TriggerPair& b);
 
     std::unique_ptr<btDefaultCollisionConfiguration> m_configuration;
-    std::unique_ptr<btCollisionAlgorithmCreateFunc> m_compoundPairs;
     std::unique_ptr<btCollisionDispatcher> m_dispatcher;
     std::unique_ptr<btBroadphaseInterface> m_broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> m_solver;
@@ -110,15 +96,14 @@ private:
     std::unique_ptr<btDiscreteDynamicsWorld> m_world;
     glm::vec3 m_gravity{0, -9.81f, 0};
     bool m_idle = false; // no body was awake after the last step
+    bool m_unloading = false;
 
     std::vector<Collider*> m_colliders;
     std::vector<Collider*> m_statics;
     std::vector<Rigidbody*> m_bodies;
     std::vector<Collider*> m_colliderQueue;
     std::vector<Rigidbody*> m_bodyQueue;
-    std::vector<btPairCachingGhostObject*> m_ghosts;
-    std::vector<TriggerPair> m_triggerPairs; // sorted by Before
-    std::vector<TriggerPair> m_scratchPairs;
+    TriggerContacts m_triggers;
 };
 
 } // namespace engine

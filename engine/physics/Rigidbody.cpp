@@ -17,9 +17,12 @@ namespace {
 constexpr float kMinMass = 1e-4f;
 
 // Drag as velocity lost per second relative to itself becomes Bullet's per-second factor.
-float ToBulletDamping(float drag) { return 1.0f - std::exp(-std::max(0.0f, drag)); }
+float ToBulletDamping(float drag) {
+    return 1.0f - std::exp(-std::max(0.0f, drag));
+}
 
-float Volume(const btCollisionShape& shape) {
+// The volume of the shape's bounding box, by which the parts share the mass.
+float BoxVolume(const btCollisionShape& shape) {
     btVector3 min, max;
     shape.getAabb(btTransform::getIdentity(), min, max);
     const btVector3 size = max - min;
@@ -92,7 +95,9 @@ void Rigidbody::FreezeRotation(bool freeze) {
         m_body->setAngularVelocity(btVector3(0, 0, 0));
 }
 
-glm::vec3 Rigidbody::Velocity() const { return Live() ? ToGlm(m_body->getLinearVelocity()) : m_velocity; }
+glm::vec3 Rigidbody::Velocity() const {
+    return Live() ? ToGlm(m_body->getLinearVelocity()) : m_velocity;
+}
 
 void Rigidbody::Velocity(const glm::vec3& velocity) {
     if (!Live() || m_kinematic) {
@@ -146,9 +151,13 @@ void Rigidbody::Rotation(const glm::quat& rotation) {
         Teleport(synced);
 }
 
-void Rigidbody::MovePosition(const glm::vec3& position) { m_movePosition = position; }
+void Rigidbody::MovePosition(const glm::vec3& position) {
+    m_movePosition = position;
+}
 
-void Rigidbody::MoveRotation(const glm::quat& rotation) { m_moveRotation = glm::normalize(rotation); }
+void Rigidbody::MoveRotation(const glm::quat& rotation) {
+    m_moveRotation = glm::normalize(rotation);
+}
 
 void Rigidbody::AddForce(const glm::vec3& force, ForceMode mode) {
     if (m_kinematic)
@@ -227,7 +236,9 @@ void Rigidbody::Sleep() {
     SyncTriggerObject();
 }
 
-bool Rigidbody::IsSleeping() const { return Live() && !m_body->isActive(); }
+bool Rigidbody::IsSleeping() const {
+    return Live() && !m_body->isActive();
+}
 
 void Rigidbody::Activate() {
     m_body->activate(true);
@@ -297,14 +308,16 @@ void Rigidbody::Rebuild() {
         float totalVolume = 0;
         for (const Part& part : parts) {
             all.addChildShape(part.pose, part.shape);
-            masses.push_back(Volume(*part.shape));
+            masses.push_back(BoxVolume(*part.shape));
             totalVolume += masses.back();
         }
         for (btScalar& mass : masses)
-            mass = totalVolume > 1e-12f ? mass / totalVolume * m_mass : m_mass / static_cast<float>(parts.size());
+            mass = totalVolume > 1e-12f ? mass / totalVolume * m_mass
+                                        : m_mass / static_cast<float>(parts.size());
         all.calculatePrincipalAxisTransform(masses.data(), principal, inertia);
         const float floor = 1e-4f * m_mass;
-        inertia.setValue(std::max(inertia.x(), floor), std::max(inertia.y(), floor), std::max(inertia.z(), floor));
+        inertia.setValue(std::max(inertia.x(), floor), std::max(inertia.y(), floor),
+                         std::max(inertia.z(), floor));
     }
     m_comPosition = ToGlm(principal.getOrigin());
     m_comRotation = glm::normalize(ToGlm(principal.getRotation()));
@@ -516,6 +529,8 @@ void Rigidbody::ApplyGravity() {
     }
 }
 
-void Rigidbody::ApplyDamping() { m_body->setDamping(ToBulletDamping(m_drag), ToBulletDamping(m_angularDrag)); }
+void Rigidbody::ApplyDamping() {
+    m_body->setDamping(ToBulletDamping(m_drag), ToBulletDamping(m_angularDrag));
+}
 
 } // namespace engine

@@ -33,7 +33,7 @@ enum class ForceMode {
 // transform (or MovePosition/MoveRotation) and pushes dynamic bodies on its way.
 // Settings made before the body exists, or while it is being rebuilt, apply at the next step.
 class Rigidbody final : public Component {
-public:
+  public:
     Rigidbody();
     ~Rigidbody() override;
 
@@ -78,7 +78,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     friend class PhysicsWorld;
     friend class Collider;
 

@@ -6,14 +6,14 @@ namespace engine {
 
 // A sphere; the largest axis of the object's scale scales its radius.
 class SphereCollider final : public Collider {
-public:
+  public:
     float Radius() const { return m_radius; }
     void Radius(float radius);
 
-protected:
+  protected:
     std::unique_ptr<btCollisionShape> CreateShape(const glm::vec3& scale) const override;
 
-private:
+  private:
     float m_radius = 0.5f;
 };
 

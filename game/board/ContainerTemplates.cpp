@@ -1,5 +1,7 @@
 #include "game/board/ContainerTemplates.h"
 
+#include "game/board/SmallChest.h"
+
 #include "engine/core/GameObject.h"
 #include "engine/resources/ItemTemplate.h"
 #include "engine/resources/Resources.h"
@@ -22,7 +24,7 @@ engine::ItemTemplate::Part Part(std::string shape, glm::vec3 size, std::string_v
 }
 
 // A wooden chest, wider than any item, that stays where it is put: the pile settles on its lid.
-engine::ItemTemplate SmallChest() {
+engine::ItemTemplate SmallChestLook() {
     engine::ItemTemplate chest;
     chest.name = "smallChest";
     chest.isStatic = true;
@@ -55,8 +57,8 @@ engine::ItemTemplate MysteryBoxElement() {
 
 void RegisterContainerTemplates(engine::Resources& resources) {
     const std::string folder(ResLoader::kContainerPrefabPath);
-    resources.RegisterTemplate(folder + "smallChest", [chest = SmallChest()](engine::Transform* parent) {
-        return chest.Instantiate(parent);
+    resources.RegisterTemplate(folder + "smallChest", [chest = SmallChestLook()](engine::Transform* parent) {
+        return &game::SmallChest::Attach(*chest.Instantiate(parent))->GetGameObject();
     });
     resources.RegisterTemplate(folder + "mysteryBoxElement", [box = MysteryBoxElement()](engine::Transform* parent) {
         engine::GameObject* object = box.Instantiate(parent);

@@ -3,7 +3,14 @@
 #include "engine/core/GameObject.h"
 #include "game/board/GeneratorObject.h"
 #include "game/board/ObjectItem.h"
+#include "game/data/MonoUtils.h"
 #include "game/data/StageManager.h"
+#include "game/play/CountDown.h"
+#include "game/play/GoalItem.h"
+#include "game/play/GoalManager.h"
+#include "game/services/SceneLookup.h"
+
+#include <nlohmann/json.hpp>
 
 namespace game {
 
@@ -23,6 +30,19 @@ void DescribeLevel(nlohmann::ordered_json& state) {
                          {"match", item->IsMatch()}});
     }
     level["items"] = std::move(items);
+
+    nlohmann::ordered_json goals = nlohmann::ordered_json::array();
+    for (const GoalManager* row : FindObjectsOfType<GoalManager>())
+        for (const GoalItem* card : row->GoalMaps)
+            if (card)
+                goals.push_back({{"id", card->Id()}, {"amount", card->Amount()}, {"open", card->IsOpen()}});
+    level["goals"] = std::move(goals);
+    for (const CountDown* timer : FindObjectsOfType<CountDown>()) {
+        nlohmann::json described;
+        timer->Describe(described);
+        level["timer"] = described;
+    }
+    level["starReward"] = MonoUtils::StarReward;
 }
 
 } // namespace game

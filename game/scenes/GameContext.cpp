@@ -4,6 +4,7 @@
 #include "game/board/ObjectItem.h"
 #include "game/data/ResLoader.h"
 #include "game/data/StageManager.h"
+#include "game/store/PlyxADManager.h"
 
 namespace game {
 
@@ -14,6 +15,7 @@ GameContext::GameContext(engine::SettingsStore& store, engine::Resources& resour
 }
 
 GameContext::~GameContext() {
+    m_ads.reset();
     if (m_stage)
         StageManager::SetInstance(nullptr);
     if (m_loader)
@@ -28,6 +30,8 @@ void GameContext::CreateServices() {
     ResLoader::SetInstance(m_loader.get());
     m_stage = std::make_unique<StageManager>(m_store, m_resources);
     StageManager::SetInstance(m_stage.get());
+    m_ads = std::make_unique<PlyxADManager>(m_store);
+    PlyxADManager::SetInstance(m_ads.get());
 }
 
 } // namespace game

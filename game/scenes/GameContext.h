@@ -9,6 +9,7 @@ class SettingsStore;
 
 namespace game {
 
+class PlyxADManager;
 class ResLoader;
 class StageManager;
 
@@ -32,6 +33,7 @@ private:
     engine::Resources& m_resources;
     std::unique_ptr<StageManager> m_stage;
     std::unique_ptr<ResLoader> m_loader;
+    std::unique_ptr<PlyxADManager> m_ads;
 };
 
 } // namespace game

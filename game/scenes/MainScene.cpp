@@ -16,9 +16,22 @@
 #include "game/board/BorderAdaptor.h"
 #include "game/board/ContainerTemplates.h"
 #include "game/board/GeneratorObject.h"
+#include "game/board/HoleManager.h"
+#include "game/board/MatchPanel.h"
 #include "game/board/SafeAreaAdaptor.h"
 #include "game/board/StageInitialEffect.h"
+#include "engine/anim/ParticleSystem.h"
+#include "engine/core/Dispatcher.h"
+#include "engine/ui/Text.h"
+#include "game/data/MonoUtils.h"
 #include "game/data/ResLoader.h"
+#include "game/data/UBus.h"
+#include "game/play/CountDown.h"
+#include "game/play/ExtraTime.h"
+#include "game/play/FreezeTimeOver.h"
+#include "game/play/GoalManager.h"
+#include "game/play/RewardStar.h"
+#include "game/play/TopBanner.h"
 #include "game/data/StageManager.h"
 #include "game/scenes/BoxStage.h"
 #include "game/scenes/GameContext.h"
@@ -42,12 +55,18 @@ constexpr float kZoneHeight = 7.0f;
 constexpr float kZoneCentreY = 1.6f;
 
 // The bars' heights in canvas units.
-constexpr float kTopBarHeight = 220;
+constexpr float kTopBarHeight = 420;
 constexpr float kBottomBarHeight = 260;
 
-// Plays the store's current level on the first frame; stands in for the level holder.
+// Plays the store's current level on the first frame and ends it; stands in for the level
+// lifecycle until that lands: a cleared level advances the stage, a timed-out one goes home.
 class LevelStarter final : public engine::Component {
   public:
+    engine::Ref<GoalManager> goals;
+    engine::Ref<CountDown> timer;
+    engine::Ref<TopBanner> banner;
+    engine::Ref<engine::Text> message;
+
     void Start() override {
         StageManager& store = StageManager::Instance();
         const std::shared_ptr<Level> level = store.CurrentStage();
@@ -61,8 +80,70 @@ class LevelStarter final : public engine::Component {
             return;
         }
         GeneratorObject::Instance().Build(level);
+        MonoUtils::StarReward = 0;
+        if (auto* top = banner.Get())
+            top->Level(store.Stage());
+        CountDown* countDown = timer.Get();
+        GoalManager* row = goals.Get();
+        if (!countDown || !row)
+            return;
+        countDown->Duration(level->duration);
+        countDown->Show();
+        countDown->Stop(true); // the clock runs once the first cards are open
+        countDown->OnTimeOut = [this] { End(false); };
+        row->OnFinished = [this] { End(true); };
+        row->AddGoal(level->goals, [countDown] { countDown->Stop(false); });
     }
+
+  private:
+    void End(bool cleared) {
+        if (m_ended)
+            return;
+        m_ended = true;
+        UBus::Publish(UBusEventType::ITEM_FREEZE);
+        StageManager& store = StageManager::Instance();
+        auto goHome = [this] { engine::Dispatcher::Post(this, [] { engine::SceneManager::LoadScene("Home"); }, 2.0); };
+        if (!cleared) {
+            Say("Time's up!");
+            goHome();
+            return;
+        }
+        Say(I18n::Instance().Translate("LEVEL {0} CLEAR", {store.Stage()}));
+        if (CountDown* countDown = timer.Get()) {
+            countDown->Clearance([goHome] {
+                StageManager::Instance().NextStage();
+                goHome();
+            });
+        } else {
+            store.NextStage();
+            goHome();
+        }
+    }
+    void Say(const std::string& text) {
+        if (auto* label = message.Get()) {
+            label->Value(text);
+            label->GetGameObject().SetActive(true);
+        }
+    }
+    bool m_ended = false;
 };
+
+// A one-shot burst of coloured sparks, played by whoever holds it.
+engine::GameObject* Burst(const std::string& name, const glm::vec4& color, int count) {
+    engine::GameObject* object = engine::GameObject::Create(name);
+    auto* particles = object->AddComponent<engine::ParticleSystem>();
+    engine::ParticleSettings settings;
+    settings.playOnEnable = false;
+    settings.bursts = {{0, count}};
+    settings.lifetime = {0.35f, 0.7f};
+    settings.speed = {2, 4};
+    settings.startSize = {0.12f, 0.22f};
+    settings.startColor = color;
+    settings.endColor = {color.r, color.g, color.b, 0};
+    settings.gravity = {0, -6, 0};
+    particles->Settings(settings);
+    return object;
+}
 
 engine::GameObject* Shape(engine::GameObject& parent, const std::string& name, const std::string& shape,
                           glm::vec3 position, glm::vec3 size, const glm::vec4& color) {
@@ -110,8 +191,14 @@ void BuildMainScene(engine::Scene&, GameContext& context) {
     engine::GameObject& canvas = RootCanvas("Canvas")->GetGameObject();
     engine::Image* topBar = Panel(canvas, "TopBar", {0.5f, 1}, {0, -kTopBarHeight / 2}, {1080, kTopBarHeight},
                                   palette::Night, engine::UiShape::Rect);
-    Label(topBar->GetGameObject(), "Level", I18n::Instance().Translate("LEVEL {0}", {StageManager::Instance().Stage()}),
-          70, palette::White, {700, 200});
+    TopBanner* banner = TopBanner::Build(canvas);
+    CountDown* timer = CountDown::Build(canvas, banner->RewardStar.Get());
+    engine::RectTransform::Of(timer->GetGameObject()).AnchoredPosition({330, -250});
+    GoalManager* goals = GoalManager::Build(canvas, {0.5f, 1}, {-80, -330});
+    FreezeTimeOver* freeze = FreezeTimeOver::Build(canvas, timer);
+    engine::Text* message = Label(canvas, "Message", "", 96, palette::Gold, {1000, 200});
+    Place(message, {0, 200});
+    message->GetGameObject().SetActive(false);
     engine::Image* bottomBar = Panel(canvas, "BottomBar", {0.5f, 0}, {0, kBottomBarHeight / 2},
                                      {1080, kBottomBarHeight}, palette::Night, engine::UiShape::Rect);
     Button(canvas, "HomeButton", "<", {0, 1}, {100, -110}, {140, 140}, palette::Sky,
@@ -154,7 +241,7 @@ void BuildMainScene(engine::Scene&, GameContext& context) {
 
     // The hole keeps its place in front of the match point on every screen shape.
     const float holeZ = matchPoint->GetTransform().Position().z - kHoleBehindMatchPoint;
-    Hole({0, kFloorY + 0.01f, holeZ});
+    engine::GameObject* hole = Hole({0, kFloorY + 0.01f, holeZ});
 
     // The match zone's trigger volume; solid until the level opens it. It lies on "Ignore
     // Raycast" so that a finger over the hole still picks the item under it.
@@ -166,6 +253,34 @@ void BuildMainScene(engine::Scene&, GameContext& context) {
     zoneCollider->Radius(kZoneRadius);
     zoneCollider->Height(kZoneHeight);
     zoneCollider->Direction(1);
+
+    engine::GameObject* effects = engine::GameObject::Create("Effects");
+    const glm::vec3 holeTop{0, kFloorY + 0.3f, holeZ};
+    engine::GameObject* collect = Burst("CollectEffect", palette::Gold, 24);
+    engine::GameObject* eject = Burst("EjectEffect", {0.9f, 0.3f, 0.3f, 1}, 16);
+    for (engine::GameObject* burst : {collect, eject}) {
+        burst->GetTransform().SetParent(&effects->GetTransform());
+        burst->GetTransform().Position(holeTop);
+    }
+    HoleManager* holeManager = HoleManager::Build(*hole, collect, eject);
+    engine::GameObject* magnet = engine::GameObject::Create("MagnetEffect", &effects->GetTransform());
+    magnet->GetTransform().Position({0, kFloorY + 2.5f, holeZ});
+    magnet->SetActive(false);
+    zone->SetActive(false); // wired while inactive, so its first activation sees every reference
+    MatchPanel* match = MatchPanel::Build(*zone, *holeManager);
+    match->goalManager = goals;
+    match->CountDown = timer;
+    match->FreezeTime = freeze;
+    match->StarTarget = banner->RewardStar;
+    match->EffectsContainer = &effects->GetTransform();
+    match->MagnetEffect = magnet;
+    match->rewardStar = {RewardStar::kTemplateName, RewardStar::Make};
+    match->ExtraTimePrefab = {ExtraTime::kTemplateName, ExtraTime::Template(timer->Icon.Get())};
+    match->lightningPrefab = MatchPanel::BurstEffect("Lightning", {1, 0.95f, 0.3f, 1});
+    match->lightningCloundPrefab = MatchPanel::BurstEffect("LightningCloud", {0.75f, 0.8f, 0.95f, 1});
+    match->EnlargePrefab = MatchPanel::BurstEffect("Enlarge", {0.6f, 1, 0.5f, 1});
+    match->mysteryBoxTailPrefab = MatchPanel::BurstEffect("MysteryBoxTail", {0.9f, 0.5f, 1, 1});
+    zone->SetActive(true);
 
     engine::GameObject* panel = Blocker("InitColliderPanel", {0, kFloorY + 0.3f, holeZ}, {2.8f, 0.6f, 2.8f});
     engine::GameObject* blocker = Blocker("MatchPanelBlocker", {0, kZoneCentreY, holeZ}, {2.8f, kZoneHeight, 0.4f});
@@ -181,7 +296,11 @@ void BuildMainScene(engine::Scene&, GameContext& context) {
     // The board container at the world origin: the pool puts every item under it.
     engine::GameObject* board = engine::GameObject::Create("Board");
     GeneratorObject::Instance().Container(&board->GetTransform());
-    board->AddComponent<LevelStarter>();
+    auto* starter = board->AddComponent<LevelStarter>();
+    starter->goals = goals;
+    starter->timer = timer;
+    starter->banner = banner;
+    starter->message = message;
 }
 
 } // namespace game

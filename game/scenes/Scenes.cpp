@@ -5,6 +5,7 @@
 #include "game/board/LevelDescription.h"
 #include "game/data/StageManager.h"
 #include "game/scenes/GameContext.h"
+#include "game/store/PlyxADManager.h"
 #include "game/scenes/SceneBuilders.h"
 
 namespace game {
@@ -46,6 +47,11 @@ void DescribeState(nlohmann::ordered_json& state) {
     if (!store.CanPlayCurrent())
         state["levelFault"] = store.LevelFault();
     state["popups"] = nlohmann::ordered_json::array(); // the popup manager fills this once it exists
+    if (PlyxADManager::HasInstance()) {
+        nlohmann::ordered_json ads;
+        PlyxADManager::Instance().Describe(ads);
+        state["ads"] = ads;
+    }
     DescribeLevel(state);
 }
 

@@ -73,3 +73,28 @@ TEST(Dispatcher, PostsFromOtherThreadsArriveOnTheMainThread) {
 }
 
 } // namespace
+
+namespace {
+struct LateSystem final : EngineSystem {
+    int updates = 0;
+    void Update() override { ++updates; }
+};
+struct MakerSystem final : EngineSystem {
+    void Update() override {
+        // Many new systems during the pass: the list they join grows while it is walked.
+        Runtime::Current().System<LateSystem>();
+        for (int i = 0; i < 64; ++i)
+            (void)Runtime::Current().FindSystem<LateSystem>();
+    }
+};
+} // namespace
+
+TEST(Runtime, SystemMadeDuringAnUpdatePassStartsNextFrame) {
+    Runtime runtime;
+    runtime.System<MakerSystem>();
+    runtime.Step();
+    ASSERT_NE(runtime.FindSystem<LateSystem>(), nullptr);
+    EXPECT_EQ(runtime.FindSystem<LateSystem>()->updates, 0);
+    runtime.Step();
+    EXPECT_EQ(runtime.FindSystem<LateSystem>()->updates, 1);
+}

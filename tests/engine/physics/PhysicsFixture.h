@@ -14,7 +14,7 @@ namespace physics_test {
 
 // A runtime with helpers that build boxes; the floor's top face lies at y = 0.
 class PhysicsFixture : public ::testing::Test {
-protected:
+  protected:
     engine::GameObject* StaticBox(const std::string& name, const glm::vec3& position, const glm::vec3& size,
                                   bool trigger = false) {
         engine::GameObject* object = engine::GameObject::Create(name);
@@ -28,7 +28,8 @@ protected:
     engine::GameObject* Floor() { return StaticBox("Floor", {0, -0.5f, 0}, {20, 1, 20}); }
 
     // A body with its box on a child object, the way item templates are built.
-    engine::Rigidbody* BodyWithChildBox(const std::string& name, const glm::vec3& position, const glm::vec3& size) {
+    engine::Rigidbody* BodyWithChildBox(const std::string& name, const glm::vec3& position,
+                                        const glm::vec3& size) {
         engine::GameObject* root = engine::GameObject::Create(name);
         root->GetTransform().Position(position);
         auto* body = root->AddComponent<engine::Rigidbody>();

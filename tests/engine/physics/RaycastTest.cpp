@@ -15,7 +15,7 @@ namespace {
 // Along +x from the origin: a Default wall at x = 2, an "Ignore Raycast" trigger at x = 4 and an
 // "Item" body at x = 6, each 0.5 thick, so a hit's distance tells which face was hit.
 class RaycastTest : public PhysicsFixture {
-protected:
+  protected:
     void SetUp() override {
         StaticBox("Wall", {2.25f, 0, 0}, {0.5f, 2, 2});
         GameObject* point = StaticBox("MatchPoint", {4.25f, 0, 0}, {0.5f, 2, 2}, true);

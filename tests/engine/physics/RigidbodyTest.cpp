@@ -15,7 +15,7 @@ using physics_test::PhysicsFixture;
 namespace {
 
 class RigidbodyTest : public PhysicsFixture {
-protected:
+  protected:
     // Distance down to the first collider below (x, 5, z); -1 when nothing is there.
     float DepthBelow(float x, float z, Collider** hitCollider = nullptr) {
         RaycastHit hit;
@@ -59,14 +59,16 @@ TEST_F(RigidbodyTest, PileOfTwoHundredItemsSettlesAndSleepsInsideTheBox) {
     std::uniform_int_distribution<int> kind(0, 3);
     std::vector<Rigidbody*> items;
     for (int i = 0; i < 200; ++i) {
-        const glm::vec3 position(-3 + 0.75f * static_cast<float>(i % 9), 0.5f + 0.75f * static_cast<float>(i / 108),
+        const glm::vec3 position(-3 + 0.75f * static_cast<float>(i % 9),
+                                 0.5f + 0.75f * static_cast<float>(i / 108),
                                  -3 + 0.75f * static_cast<float>((i / 9) % 12));
         GameObject* root = GameObject::Create("Item");
         root->GetTransform().Position(position);
         items.push_back(root->AddComponent<Rigidbody>());
         for (int p = 0; p < 2 + i % 3; ++p) {
             GameObject* part = GameObject::Create("Part", &root->GetTransform());
-            part->GetTransform().LocalPosition({size(random) - 0.2f, size(random) - 0.2f, size(random) - 0.2f});
+            part->GetTransform().LocalPosition(
+                {size(random) - 0.2f, size(random) - 0.2f, size(random) - 0.2f});
             part->GetTransform().LocalEulerAngles({90.0f * static_cast<float>(kind(random)), 0, 0});
             const float s = size(random);
             switch (kind(random)) {
@@ -95,8 +97,8 @@ TEST_F(RigidbodyTest, PileOfTwoHundredItemsSettlesAndSleepsInsideTheBox) {
         << World().AwakeBodyCount() << " items still awake";
     for (Rigidbody* item : items) {
         const glm::vec3 p = item->GetTransform().Position();
-        EXPECT_TRUE(p.x > -3.4f && p.x < 3.4f && p.z > -3.3f && p.z < 5.7f && p.y > 0 && p.y < 3) << p.x << " " << p.y
-                                                                                                   << " " << p.z;
+        EXPECT_TRUE(p.x > -3.4f && p.x < 3.4f && p.z > -3.3f && p.z < 5.7f && p.y > 0 && p.y < 3)
+            << p.x << " " << p.y << " " << p.z;
     }
 }
 

@@ -1,0 +1,23 @@
+#include "game/props/Tutorial.h"
+
+namespace game {
+
+namespace {
+engine::Ref<Tutorial> s_instance;
+}
+
+Tutorial* Tutorial::Instance() {
+    return s_instance.Get();
+}
+
+void Tutorial::Awake() {
+    s_instance = this;
+}
+
+void Tutorial::Show(Step) {}
+
+void Tutorial::Show(Step, const glm::vec3&) {}
+
+void Tutorial::SetSpecialItemPanelPosition(const glm::vec3&) {}
+
+} // namespace game
