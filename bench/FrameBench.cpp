@@ -3,6 +3,7 @@
 #include "engine/core/Pool.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/resources/ItemTemplate.h"
 #include "engine/resources/Resources.h"
 #include "game/data/ItemMeta.h"
@@ -10,6 +11,8 @@
 #include "game/scenes/BoxStage.h"
 
 #include <benchmark/benchmark.h>
+
+#include <cmath>
 
 namespace {
 
@@ -52,7 +55,24 @@ void BM_FrameSettled(benchmark::State& state) {
         pile.runtime.Step(1.0f / 60);
 }
 
+// A settled pile with one item carried over it, the way a finger drags one: the carried body is
+// kinematic and sweeps through the pile, waking what it touches.
+void BM_FrameDragging(benchmark::State& state) {
+    ItemPile pile(static_cast<int>(state.range(0)));
+    pile.runtime.Advance(6.0);
+    engine::GameObject* board = engine::GameObject::Find("Board");
+    auto* carried = board->GetTransform().GetChild(0)->GetGameObject().GetComponent<engine::Rigidbody>();
+    carried->IsKinematic(true);
+    float phase = 0;
+    for (auto _ : state) {
+        phase += 1.0f / 60;
+        carried->GetTransform().Position({2.8f * std::sin(phase * 2), 1.0f, 1.5f + 2.5f * std::cos(phase * 1.3f)});
+        pile.runtime.Step(1.0f / 60);
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_FrameDragging)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond)->Iterations(300);
 BENCHMARK(BM_FrameFalling)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond)->Iterations(120);
 BENCHMARK(BM_FrameSettled)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond)->Iterations(300);
