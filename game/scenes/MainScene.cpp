@@ -201,7 +201,7 @@ void BuildMainScene(engine::Scene&, GameContext& context) {
     message->GetGameObject().SetActive(false);
     engine::Image* bottomBar = Panel(canvas, "BottomBar", {0.5f, 0}, {0, kBottomBarHeight / 2},
                                      {1080, kBottomBarHeight}, palette::Night, engine::UiShape::Rect);
-    Button(canvas, "HomeButton", "<", {0, 1}, {100, -110}, {140, 140}, palette::Sky,
+    Button(canvas, "HomeButton", "<", {0, 0}, {110, kBottomBarHeight / 2}, {140, 140}, palette::Sky,
            [] { engine::SceneManager::LoadScene("Home"); });
 
     // The notch screen first, so that its query is the scene's own.
