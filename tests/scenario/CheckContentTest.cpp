@@ -42,8 +42,6 @@ TEST(CheckContent, ReportsEveryFaultWithFileAndField) {
                           std::filesystem::copy_options::recursive);
     std::filesystem::copy(std::filesystem::path(HH_TEST_CONTENT_DIR) / "Prefab", content / "Prefab",
                           std::filesystem::copy_options::recursive);
-    std::filesystem::copy(std::filesystem::path(HH_TEST_CONTENT_DIR) / "Items", content / "Items",
-                          std::filesystem::copy_options::recursive);
     const auto levels = content / "Json/level/levels/easy";
     // An unknown id in one level, a file that is not JSON in another.
     std::ifstream in(levels / "Level0002.json");
