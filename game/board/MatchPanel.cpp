@@ -110,7 +110,7 @@ void MatchPanel::OnEnable() {
 
 void MatchPanel::OnDisable() {
     UBus::Unsubscribe(this, &MatchPanel::HandleUbusEvent);
-    m_inside.clear();
+    m_inside.Clear();
 }
 
 void MatchPanel::ShowSpecialItemTutorial() {
@@ -155,7 +155,7 @@ void MatchPanel::OnTriggerEnter(engine::Collider& other) {
     if (other.GetGameObject().Layer() != engine::Layers::Item || TimerRunOut())
         return;
     ObjectItem* item = other.GetGameObject().GetComponentInParent<ObjectItem>();
-    if (!item || m_inside[item->InstanceId()]++ > 0)
+    if (!item || !m_inside.Enter(*item))
         return; // another part of the same item is already inside
     engine::Ref<MatchPanel> self(this);
     item->OnFinished = [self](ObjectItem* reported, bool isMatch) {
@@ -171,11 +171,8 @@ void MatchPanel::OnTriggerExit(engine::Collider& other) {
     ObjectItem* item = other.GetGameObject().GetComponentInParent<ObjectItem>();
     if (!item)
         return;
-    auto inside = m_inside.find(item->InstanceId());
-    if (inside != m_inside.end() && --inside->second > 0)
-        return;
-    if (inside != m_inside.end())
-        m_inside.erase(inside);
+    if (!m_inside.Exit(*item))
+        return; // another part of the item is still inside
     if (TimerRunOut())
         return;
     item->OnFinished = nullptr;
@@ -222,7 +219,7 @@ void MatchPanel::HandleFinished(ObjectItem* item, bool /*isMatch*/) {
     }
     AudioManager::Instance()->PlayNewSound("MatchSucess");
     item->OnFinished = nullptr;
-    m_inside.erase(item->InstanceId()); // it leaves the zone through the pool
+    m_inside.Forget(*item); // it leaves the zone through the pool
     const bool special = ResLoader::Instance().IsSpecialItem(item->Id());
     engine::Ref<MatchPanel> self(this);
     item->Collect(HolePosition(), [self, id = item->Id(), type = item->Type(), special] {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/board/ItemsInside.h"
+
 #include "engine/core/Component.h"
 #include "engine/core/Pool.h"
 #include "game/data/UBusEvent.h"
@@ -135,7 +137,7 @@ class MatchPanel final : public engine::Component {
     engine::GameObject* SpawnEffect(const Template& effect) const;
 
     // Colliders of each item now inside the volume (an item is a compound of parts).
-    std::unordered_map<uint64_t, int> m_inside;
+    ItemsInside m_inside;
 };
 
 } // namespace game

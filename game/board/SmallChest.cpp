@@ -119,7 +119,7 @@ glm::vec3 SmallChest::LaunchOffset(int index, int count) {
 
 void SmallChest::OnEnable() {
     m_opened = false;
-    m_inside.clear();
+    m_inside.Clear();
     GetTransform().Position(kPosition);
     if (engine::GameObject* shown = key.Get())
         shown->SetActive(false);
@@ -168,7 +168,7 @@ glm::vec3 SmallChest::KeyPlace() const {
 
 void SmallChest::OnTriggerEnter(engine::Collider& other) {
     ObjectItem* item = KeyItem(other);
-    if (!item || m_opened || m_inside[item->InstanceId()]++ > 0)
+    if (!item || m_opened || !m_inside.Enter(*item))
         return;
     engine::Ref<SmallChest> self(this);
     item->OnFinished = [self](ObjectItem* reported, bool isMatch) {
@@ -182,11 +182,8 @@ void SmallChest::OnTriggerExit(engine::Collider& other) {
     ObjectItem* item = KeyItem(other);
     if (!item)
         return;
-    auto inside = m_inside.find(item->InstanceId());
-    if (inside != m_inside.end() && --inside->second > 0)
-        return;
-    if (inside != m_inside.end())
-        m_inside.erase(inside);
+    if (!m_inside.Exit(*item))
+        return; // another part of the item is still inside
     item->OnFinished = nullptr;
     item->Match(false, KeyPlace());
 }

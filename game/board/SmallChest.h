@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/board/ItemsInside.h"
+
 #include "engine/core/Component.h"
 
 #include <glm/glm.hpp>
@@ -65,7 +67,7 @@ class SmallChest final : public engine::Component {
 
     bool m_opened = false;
     // Colliders of each key item now inside (an item is a compound of parts).
-    std::unordered_map<uint64_t, int> m_inside;
+    ItemsInside m_inside;
 };
 
 } // namespace game
