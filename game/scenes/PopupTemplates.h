@@ -1,0 +1,30 @@
+#pragma once
+
+namespace engine {
+class GameObject;
+class Transform;
+} // namespace engine
+
+namespace game {
+
+// The popup templates of the two scenes. Each makes its popup, inactive, under parent, with its
+// frame (GameEndPopUp) at the root and its content component below it.
+
+// LEVEL_TIMEOUT: the retry offers (RetryPopup) and the loss panel.
+engine::GameObject* BuildRetryPopup(engine::Transform* parent);
+// LEVEL_FAILED: replay (checked) or home (cancelled).
+engine::GameObject* BuildLevelFailedPopup(engine::Transform* parent);
+// GAME_PAUSE: resume (closed), restart (checked), home (cancelled).
+engine::GameObject* BuildPausePopup(engine::Transform* parent);
+
+// MULTI_REWARD: the stars won and the advert multiplier (MultiReward).
+engine::GameObject* BuildMultiRewardPopup(engine::Transform* parent);
+// LUCKY_REWARD: the lucky gift (LuckyReward).
+engine::GameObject* BuildLuckyRewardPopup(engine::Transform* parent);
+// AD_BREAK: the short screen before an interstitial.
+engine::GameObject* BuildAdBreakPopup(engine::Transform* parent);
+
+// SETTING_PAGE: sound, vibration, restore, contact (SettingPage).
+engine::GameObject* BuildSettingPopup(engine::Transform* parent);
+
+} // namespace game
