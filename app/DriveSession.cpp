@@ -4,6 +4,11 @@
 #include "app/DriveBoard.h"
 
 #include "engine/core/DateTime.h"
+#include "engine/core/Screen.h"
+#include "engine/input/EventSystem.h"
+#include "engine/input/PointerHandler.h"
+#include "engine/ui/RectTransform.h"
+#include "game/services/PopupMananger.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
@@ -12,7 +17,9 @@
 #include "game/scenes/Scenes.h"
 #include "game/services/StatisticsController.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace app {
 
@@ -49,6 +56,7 @@ DriveSession::DriveSession(GameHost& host) : m_host(host) {
     m_handlers["clock"] = [this](const Json& r) { return Clock(r); };
     m_handlers["buttons"] = [this](const Json& r) { return Buttons(r); };
     m_handlers["tap"] = [this](const Json& r) { return Tap(r); };
+    m_handlers["app"] = [this](const Json& r) { return App(r); };
     AddBoardCommands(*this, host);
     AddAdCommands(*this, host);
     m_handlers["quit"] = [this](const Json&) {
@@ -140,6 +148,8 @@ DriveSession::Json DriveSession::State(const Json&) {
 }
 
 namespace {
+// Every active button, those of the top-most popup first (a finger meets them first), then the
+// rest in scene order.
 std::vector<engine::Button*> ActiveButtons(engine::Runtime& runtime) {
     std::vector<engine::Button*> buttons;
     for (engine::Scene* scene : runtime.LoadedScenes())
@@ -147,23 +157,69 @@ std::vector<engine::Button*> ActiveButtons(engine::Runtime& runtime) {
             for (engine::Button* button : root->GetComponentsInChildren<engine::Button>())
                 if (button->IsActiveAndEnabled())
                     buttons.push_back(button);
-    return buttons;
+    game::PopupMananger* popups = game::PopupMananger::Current();
+    if (!popups)
+        return buttons;
+    std::vector<engine::Button*> ordered;
+    const std::vector<game::PopupWidget> open = popups->OpenPopups();
+    for (auto widget = open.rbegin(); widget != open.rend(); ++widget) {
+        const engine::GameObject* popup = popups->Find(*widget);
+        for (engine::Button* button : buttons)
+            if (button->GetGameObject().GetTransform().IsChildOf(&popup->GetTransform()))
+                ordered.push_back(button);
+    }
+    for (engine::Button* button : buttons)
+        if (std::find(ordered.begin(), ordered.end(), button) == ordered.end())
+            ordered.push_back(button);
+    return ordered;
 }
 
 std::string LabelOf(const engine::Button& button) {
     const auto* text = button.GetGameObject().GetComponentInChildren<engine::Text>();
     return text ? text->Value() : std::string();
 }
+
+// The object that takes a press on hit: hit or its nearest parent with a pointer handler.
+const engine::GameObject* HandlerOf(const engine::GameObject* hit) {
+    for (const engine::GameObject* object = hit; object; object = object->GetTransform().Parent()
+                                                                     ? &object->GetTransform().Parent()->GetGameObject()
+                                                                     : nullptr)
+        for (const auto& component : object->Components())
+            if (dynamic_cast<const engine::IPointerHandler*>(component.get()))
+                return object;
+    return nullptr;
+}
+
+// Where a finger presses the button, or why it cannot.
+std::optional<glm::vec2> PressPoint(const engine::Button& button, std::string& why) {
+    const engine::Rect rect = engine::RectTransform::Of(button.GetGameObject()).ScreenRect();
+    const glm::vec2 centre = rect.Center();
+    if (centre.x < 0 || centre.y < 0 || centre.x > engine::Screen::Width() || centre.y > engine::Screen::Height()) {
+        why = "off screen";
+        return std::nullopt;
+    }
+    const std::vector<engine::UiRaycastResult> hits = engine::EventSystem::Current().RaycastAll(centre);
+    if (hits.empty() || HandlerOf(hits.front().gameObject) != &button.GetGameObject()) {
+        why = hits.empty() ? "not under the finger" : "covered by '" + hits.front().gameObject->Path() + "'";
+        return std::nullopt;
+    }
+    return centre;
+}
 } // namespace
 
 DriveSession::Json DriveSession::Buttons(const Json&) {
     Json list = Json::array();
-    for (engine::Button* button : ActiveButtons(m_host.Runtime()))
-        if (button->IsInteractable())
-            list.push_back(Json{{"path", button->GetGameObject().Path()}, {"label", LabelOf(*button)}});
+    for (engine::Button* button : ActiveButtons(m_host.Runtime())) {
+        if (!button->IsInteractable())
+            continue;
+        std::string why;
+        const bool reachable = PressPoint(*button, why).has_value();
+        list.push_back(Json{{"path", button->GetGameObject().Path()}, {"label", LabelOf(*button)}, {"reachable", reachable}});
+    }
     return Json{{"buttons", list}};
 }
 
+// A tap is a finger's press and release on the button's centre, one frame apart.
 DriveSession::Json DriveSession::Tap(const Json& request) {
     if (!request.contains("path") || !request["path"].is_string())
         throw DriveError("'tap' needs the button's \"path\"");
@@ -173,10 +229,29 @@ DriveSession::Json DriveSession::Tap(const Json& request) {
             continue;
         if (!button->IsInteractable())
             throw DriveError("button '" + path + "' is not interactable");
-        button->Click();
+        std::string why;
+        const std::optional<glm::vec2> point = PressPoint(*button, why);
+        if (!point)
+            throw DriveError("button '" + path + "' cannot be touched: " + why);
+        engine::EventSystem& events = engine::EventSystem::Current();
+        events.Queue(engine::PointerPhase::Down, *point, 0);
+        m_host.Runtime().Step(1.0f / 60.0f);
+        events.Queue(engine::PointerPhase::Up, *point, 0);
+        m_host.Runtime().Step(1.0f / 60.0f);
         return Json::object();
     }
     throw DriveError("no active button at '" + path + "'");
+}
+
+// The application sent to the background and back, as a phone does.
+DriveSession::Json DriveSession::App(const Json& request) {
+    if (!request.contains("phase") || !request["phase"].is_string())
+        throw DriveError("'app' needs \"phase\": \"pause\" or \"resume\"");
+    const std::string phase = request["phase"].get<std::string>();
+    if (phase != "pause" && phase != "resume")
+        throw DriveError("'phase' must be \"pause\" or \"resume\"");
+    m_host.Runtime().SendApplicationPause(phase == "pause");
+    return Json{{"phase", phase}};
 }
 
 DriveSession::Json DriveSession::Settings(const Json& request) {

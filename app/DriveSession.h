@@ -38,6 +38,7 @@ private:
     Json Clock(const Json& request);
     Json Buttons(const Json& request);
     Json Tap(const Json& request);
+    Json App(const Json& request);
 
     GameHost& m_host;
     std::map<std::string, Handler> m_handlers;

@@ -37,7 +37,8 @@ void DescribeLevel(nlohmann::ordered_json& state) {
             if (card)
                 goals.push_back({{"id", card->Id()}, {"amount", card->Amount()}, {"open", card->IsOpen()}});
     level["goals"] = std::move(goals);
-    for (const CountDown* timer : FindObjectsOfType<CountDown>()) {
+    // A hidden timer (stage 1) is reported too, as not showing.
+    for (const CountDown* timer : FindObjectsOfType<CountDown>(true)) {
         nlohmann::json described;
         timer->Describe(described);
         level["timer"] = described;

@@ -20,4 +20,6 @@ void Tutorial::Show(Step, const glm::vec3&) {}
 
 void Tutorial::SetSpecialItemPanelPosition(const glm::vec3&) {}
 
+bool Tutorial::SpecialItemTutorial(int) const { return false; }
+
 } // namespace game

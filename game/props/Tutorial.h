@@ -4,6 +4,8 @@
 
 #include <glm/glm.hpp>
 
+#include <functional>
+
 namespace game {
 
 // The step-by-step hints shown over the scene. For now only the entry points that other parts
@@ -34,6 +36,10 @@ class Tutorial final : public engine::Component {
     void Show(Step step, const glm::vec3& target);
     // Places the item panel next to a world position before Show.
     void SetSpecialItemPanelPosition(const glm::vec3& position);
+    // Whether the special-item hint will show on this stage; none shows yet.
+    bool SpecialItemTutorial(int stage) const;
+    // Runs once when the special-item hint is hidden (the level's boosters wait for it).
+    std::function<void()> SpecialItemHintHidden;
 };
 
 } // namespace game

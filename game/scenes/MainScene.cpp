@@ -37,6 +37,12 @@
 #include "game/scenes/GameContext.h"
 #include "game/scenes/SceneKit.h"
 #include "game/services/I18n.h"
+#include "game/play/LevelEntity.h"
+#include "game/play/LevelManager.h"
+#include "game/scenes/PopupKit.h"
+#include "game/scenes/PopupTemplates.h"
+#include "game/services/PopupMananger.h"
+#include "game/store/IncomeManager.h"
 
 namespace game {
 
@@ -57,76 +63,6 @@ constexpr float kZoneCentreY = 1.6f;
 // The bars' heights in canvas units.
 constexpr float kTopBarHeight = 420;
 constexpr float kBottomBarHeight = 260;
-
-// Plays the store's current level on the first frame and ends it; stands in for the level
-// lifecycle until that lands: a cleared level advances the stage, a timed-out one goes home.
-class LevelStarter final : public engine::Component {
-  public:
-    engine::Ref<GoalManager> goals;
-    engine::Ref<CountDown> timer;
-    engine::Ref<TopBanner> banner;
-    engine::Ref<engine::Text> message;
-
-    void Start() override {
-        StageManager& store = StageManager::Instance();
-        const std::shared_ptr<Level> level = store.CurrentStage();
-        if (!level || !store.CanPlayCurrent()) {
-            engine::Log::Warn("Main: stage {} cannot be played: {}", store.Stage(), store.LevelFault());
-            return;
-        }
-        ResLoader::Instance().FormatLevel(*level);
-        if (!level->Playable()) {
-            engine::Log::Warn("Main: stage {} cannot be played: {}", store.Stage(), level->faults.front());
-            return;
-        }
-        GeneratorObject::Instance().Build(level);
-        MonoUtils::StarReward = 0;
-        if (auto* top = banner.Get())
-            top->Level(store.Stage());
-        CountDown* countDown = timer.Get();
-        GoalManager* row = goals.Get();
-        if (!countDown || !row)
-            return;
-        countDown->Duration(level->duration);
-        countDown->Show();
-        countDown->Stop(true); // the clock runs once the first cards are open
-        countDown->OnTimeOut = [this] { End(false); };
-        row->OnFinished = [this] { End(true); };
-        row->AddGoal(level->goals, [countDown] { countDown->Stop(false); });
-    }
-
-  private:
-    void End(bool cleared) {
-        if (m_ended)
-            return;
-        m_ended = true;
-        UBus::Publish(UBusEventType::ITEM_FREEZE);
-        StageManager& store = StageManager::Instance();
-        auto goHome = [this] { engine::Dispatcher::Post(this, [] { engine::SceneManager::LoadScene("Home"); }, 2.0); };
-        if (!cleared) {
-            Say("Time's up!");
-            goHome();
-            return;
-        }
-        Say(I18n::Instance().Translate("LEVEL {0} CLEAR", {store.Stage()}));
-        if (CountDown* countDown = timer.Get()) {
-            countDown->Clearance([goHome] {
-                StageManager::Instance().NextStage();
-                goHome();
-            });
-        } else {
-            store.NextStage();
-            goHome();
-        }
-    }
-    void Say(const std::string& text) {
-        if (auto* label = message.Get()) {
-            label->Value(text);
-            label->GetGameObject().SetActive(true);
-        }
-    }
-    bool m_ended = false;
-};
 
 // A one-shot burst of coloured sparks, played by whoever holds it.
 engine::GameObject* Burst(const std::string& name, const glm::vec4& color, int count) {
@@ -179,6 +115,35 @@ engine::GameObject* Hole(glm::vec3 position) {
     return hole;
 }
 
+// The level scene's popups, drawn over everything else on their own canvas.
+PopupMananger* BuildLevelPopups() {
+    engine::Canvas* canvas = kit::RootCanvas("PopupCanvas", 10);
+    auto* popups = canvas->GetGameObject().AddComponent<PopupMananger>();
+    popups->root = &engine::RectTransform::Of(canvas->GetGameObject());
+    popups->prefabs = {
+        {PopupWidget::LEVEL_TIMEOUT, BuildRetryPopup},
+        {PopupWidget::LEVEL_FAILED, BuildLevelFailedPopup},
+        {PopupWidget::GAME_PAUSE, BuildPausePopup},
+        {PopupWidget::MULTI_REWARD, BuildMultiRewardPopup},
+        {PopupWidget::AD_BREAK, BuildAdBreakPopup},
+        {PopupWidget::SHOPPING, [](engine::Transform* parent) { return kit::ComingSoonPopup(parent, PopupWidget::SHOPPING, "Shop"); }},
+        {PopupWidget::SPECIAL_OFFER, [](engine::Transform* parent) { return kit::ComingSoonPopup(parent, PopupWidget::SPECIAL_OFFER, "Special offer"); }},
+        {PopupWidget::PROP_EXCHANGE, [](engine::Transform* parent) { return kit::ComingSoonPopup(parent, PopupWidget::PROP_EXCHANGE, "Get more props"); }},
+        {PopupWidget::UFO_INFORMATION, [](engine::Transform* parent) { return kit::ComingSoonPopup(parent, PopupWidget::UFO_INFORMATION, "UFO rush"); }},
+    };
+    IncomeManager* income = IncomeManager::Instance();
+    income->AdBreak = [popups = engine::Ref<PopupMananger>(popups)](bool show) {
+        PopupMananger* manager = popups.Get();
+        if (!manager)
+            return;
+        if (show)
+            manager->PopUp(PopupWidget::AD_BREAK, false);
+        else
+            manager->PopHide(PopupWidget::AD_BREAK, false);
+    };
+    return popups;
+}
+
 } // namespace
 
 // The level's stage: the box fitted between the bars, the hole, the board and the level's items.
@@ -196,13 +161,10 @@ void BuildMainScene(engine::Scene&, GameContext& context) {
     engine::RectTransform::Of(timer->GetGameObject()).AnchoredPosition({330, -250});
     GoalManager* goals = GoalManager::Build(canvas, {0.5f, 1}, {-80, -330});
     FreezeTimeOver* freeze = FreezeTimeOver::Build(canvas, timer);
-    engine::Text* message = Label(canvas, "Message", "", 96, palette::Gold, {1000, 200});
-    Place(message, {0, 200});
-    message->GetGameObject().SetActive(false);
     engine::Image* bottomBar = Panel(canvas, "BottomBar", {0.5f, 0}, {0, kBottomBarHeight / 2},
                                      {1080, kBottomBarHeight}, palette::Night, engine::UiShape::Rect);
-    Button(canvas, "HomeButton", "<", {0, 0}, {110, kBottomBarHeight / 2}, {140, 140}, palette::Sky,
-           [] { engine::SceneManager::LoadScene("Home"); });
+    engine::Button* pause = Button(canvas, "PauseButton", "II", {0, 0}, {110, kBottomBarHeight / 2}, {140, 140},
+                                   palette::Sky, {});
 
     // The notch screen first, so that its query is the scene's own.
     engine::GameObject::Create("AnroidNotchScreen")->AddComponent<AnroidNotchScreen>();
@@ -296,11 +258,41 @@ void BuildMainScene(engine::Scene&, GameContext& context) {
     // The board container at the world origin: the pool puts every item under it.
     engine::GameObject* board = engine::GameObject::Create("Board");
     GeneratorObject::Instance().Container(&board->GetTransform());
-    auto* starter = board->AddComponent<LevelStarter>();
-    starter->goals = goals;
-    starter->timer = timer;
-    starter->banner = banner;
-    starter->message = message;
+
+    engine::GameObject* fireworks = engine::GameObject::Create("FinishedEffect", &effects->GetTransform());
+    const glm::vec4 colours[] = {palette::Gold, {0.95f, 0.35f, 0.5f, 1}, {0.4f, 0.8f, 1, 1}};
+    const glm::vec3 spots[] = {{-1.8f, 3, 2.5f}, {1.8f, 3, 1.2f}, {0, 3, 3.6f}};
+    for (int i = 0; i < 3; ++i) {
+        engine::GameObject* burst = Burst("Firework" + std::to_string(i + 1), colours[i], 60);
+        burst->GetTransform().SetParent(&fireworks->GetTransform());
+        burst->GetTransform().Position(spots[i]);
+    }
+    fireworks->SetActive(false);
+    ExtraTime* bigClock = ExtraTime::Build(&effects->GetTransform(), timer->Icon.Get());
+
+    PopupMananger* popups = BuildLevelPopups();
+
+    engine::GameObject* holder = engine::GameObject::Create("Level");
+    holder->SetActive(false); // wired while inactive, so that its creation hooks see every reference
+    auto* entity = holder->AddComponent<LevelEntity>();
+    entity->Container = &board->GetTransform();
+    entity->matchPanel = match;
+    entity->topBanner = banner;
+    entity->extraTime = bigClock;
+    entity->countDown = timer;
+    entity->goalManager = goals;
+    auto* manager = holder->AddComponent<LevelManager>();
+    manager->levelEntity = entity;
+    manager->popupMananger = popups;
+    manager->countDown = timer;
+    manager->finishedEffect = fireworks;
+    manager->goalManager = goals;
+    manager->extraTime = bigClock;
+    holder->SetActive(true);
+    pause->OnClick().AddListener([manager = engine::Ref<LevelManager>(manager)] {
+        if (LevelManager* level = manager.Get())
+            level->OnPause();
+    });
 }
 
 } // namespace game

@@ -7,6 +7,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/services/AudioManager.h"
 #include "game/services/GameEndPopUp.h"
 #include "game/services/I18n.h"
 
@@ -45,6 +46,17 @@ engine::Button* PlainButton(engine::GameObject& parent, const std::string& name,
     button->TargetGraphic(face);
     Label(face->GetGameObject(), "Label", I18n::Instance().Translate(text), static_cast<int>(size.y * 0.4f),
           palette::White, size);
+    return button;
+}
+
+engine::Button* ActionButton(engine::GameObject& parent, const std::string& name, const std::string& text,
+                             glm::vec2 position, glm::vec2 size, const glm::vec4& color, std::function<void()> action) {
+    engine::Button* button = PlainButton(parent, name, text, position, size, color);
+    button->OnClick().AddListener([action = std::move(action)] {
+        AudioManager::Instance()->PlayNewSound("Click");
+        if (action)
+            action();
+    });
     return button;
 }
 

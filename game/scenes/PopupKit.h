@@ -51,6 +51,9 @@ PopupParts PopupFrame(engine::Transform* parent, const std::string& name, PopupW
 // A button with a label and no action of its own (the popup frame or a content component wires it).
 engine::Button* PlainButton(engine::GameObject& parent, const std::string& name, const std::string& text,
                             glm::vec2 position, glm::vec2 size, const glm::vec4& color);
+// A button that plays "Click" and then runs action.
+engine::Button* ActionButton(engine::GameObject& parent, const std::string& name, const std::string& text,
+                             glm::vec2 position, glm::vec2 size, const glm::vec4& color, std::function<void()> action);
 // A label of wrapped body text on a panel.
 engine::Text* BodyText(engine::GameObject& parent, const std::string& name, const std::string& text, glm::vec2 position,
                        glm::vec2 size, int fontSize = 52);

@@ -26,5 +26,7 @@ engine::GameObject* BuildAdBreakPopup(engine::Transform* parent);
 
 // SETTING_PAGE: sound, vibration, restore, contact (SettingPage).
 engine::GameObject* BuildSettingPopup(engine::Transform* parent);
+// NO_MORE_LIFE: the lives, the time to the next one, and the two refills (HealthPoint).
+engine::GameObject* BuildLivesPopup(engine::Transform* parent);
 
 } // namespace game

@@ -5,6 +5,7 @@
 #include "game/board/LevelDescription.h"
 #include "game/data/StageManager.h"
 #include "game/scenes/GameContext.h"
+#include "game/services/PopupMananger.h"
 #include "game/store/PlyxADManager.h"
 #include "game/scenes/SceneBuilders.h"
 
@@ -46,7 +47,10 @@ void DescribeState(nlohmann::ordered_json& state) {
     state["allLevelsDone"] = store.AllLevelsDone();
     if (!store.CanPlayCurrent())
         state["levelFault"] = store.LevelFault();
-    state["popups"] = nlohmann::ordered_json::array(); // the popup manager fills this once it exists
+    state["popups"] = nlohmann::ordered_json::array();
+    if (PopupMananger* popups = PopupMananger::Current())
+        for (PopupWidget widget : popups->OpenPopups())
+            state["popups"].push_back(std::string(PopupName(widget)));
     if (PlyxADManager::HasInstance()) {
         nlohmann::ordered_json ads;
         PlyxADManager::Instance().Describe(ads);

@@ -31,13 +31,13 @@ inline bool IsGoingAway(const engine::GameObject& object) {
     return false;
 }
 
-// Every T on an active object of the loaded scenes that is not about to be destroyed,
+// Every T on an active (or, when asked, any) object of the loaded scenes that is not about to be destroyed,
 // in scene and hierarchy order.
-template <class T> std::vector<T*> FindObjectsOfType() {
+template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
     std::vector<T*> found;
     for (engine::Scene* scene : engine::Runtime::Current().LoadedScenes())
         for (engine::GameObject* root : scene->Roots())
-            for (T* component : root->GetComponentsInChildren<T>())
+            for (T* component : root->GetComponentsInChildren<T>(includeInactive))
                 if (!IsGoingAway(component->GetGameObject()))
                     found.push_back(component);
     return found;

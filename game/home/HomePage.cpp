@@ -1,0 +1,135 @@
+#include "game/home/HomePage.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/platform/Haptics.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "game/data/MonoUtils.h"
+#include "game/data/StageManager.h"
+#include "game/data/UBus.h"
+#include "game/services/AudioManager.h"
+#include "game/services/I18n.h"
+#include "game/services/PopupMananger.h"
+#include "game/store/PlyxADManager.h"
+
+namespace game {
+
+void HomePage::Awake() {
+    engine::Ref<HomePage> self(this);
+    if (PopupMananger* popups = popupMananger.Get()) {
+        popups->OnClose.AddListener([self](PopupWidget widget, engine::GameObject* popup) {
+            if (HomePage* page = self.Get())
+                page->HandleClose(widget, popup);
+        });
+        popups->OnChecked.AddListener([self](PopupWidget widget, engine::GameObject* popup) {
+            if (HomePage* page = self.Get())
+                page->HandleChecked(widget, popup);
+        });
+        popups->OnCanle.AddListener([self](PopupWidget widget, engine::GameObject* popup) {
+            if (HomePage* page = self.Get())
+                page->HandleCancle(widget, popup);
+        });
+    }
+    UBus::Subscribe(this, &HomePage::HandleUbusEvent);
+}
+
+void HomePage::Start() {
+    StageManager& store = StageManager::Instance();
+    AudioManager::Instance()->IsMute(store.IsMute());
+    engine::Haptics::Enabled(!store.NoVibration());
+    if (engine::Text* label = level.Get())
+        label->Value(I18n::Instance().Translate("LEVEL {0}", {store.Stage()}));
+    PlyxADManager::Instance().ShowBanner();
+    OfferLuckyGift();
+    // The star chest takes the level's stars once the player is home.
+    MonoUtils::StarReward = 0;
+}
+
+void HomePage::OnEnable() {
+    EnableStart();
+    MonoUtils::CoinTarget = CoinTarget;
+}
+
+void HomePage::EnableStart() {
+    StageManager& store = StageManager::Instance();
+    // A level that cannot be played keeps its start button off whatever the popups do.
+    if (engine::Button* start = StartButton.Get())
+        start->Interactable(!store.AllLevelsDone() && store.CanPlayCurrent());
+}
+
+void HomePage::OnStart() {
+    if (engine::Button* start = StartButton.Get())
+        start->Interactable(false);
+    StageManager& store = StageManager::Instance();
+    if (store.Stage() < kLifeFromStage || store.Life() > 0 || store.LifeNoLimited()) {
+        StartLevel();
+        return;
+    }
+    Open(PopupWidget::NO_MORE_LIFE);
+}
+
+// The booster choice comes between here and the level once boosters can be picked.
+void HomePage::StartLevel() { engine::SceneManager::LoadScene("Main"); }
+
+void HomePage::Popup(const std::string& widgit) {
+    AudioManager::Instance()->PlayNewSound("Click");
+    if (widgit == "getmorelife") {
+        if (StageManager::Instance().Life() <= StageManager::MaxLife - 1)
+            Open(PopupWidget::NO_MORE_LIFE);
+    } else if (widgit == "limitOffer") {
+        Open(PopupWidget::SPECIAL_OFFER);
+    } else if (widgit == "setting") {
+        Open(PopupWidget::SETTING_PAGE);
+    } else if (widgit == "multiReward") {
+        Open(PopupWidget::MULTI_REWARD);
+    } else if (widgit == "store") {
+        Open(PopupWidget::SHOPPING, false);
+    } else if (widgit == "failed") {
+        Open(PopupWidget::LEVEL_FAILED);
+    }
+}
+
+void HomePage::HandleClose(PopupWidget, engine::GameObject*) { EnableStart(); }
+
+void HomePage::HandleChecked(PopupWidget widget, engine::GameObject*) {
+    EnableStart();
+    if (widget == PopupWidget::NO_MORE_LIFE && StageManager::Instance().Life() > 0)
+        StartLevel();
+}
+
+void HomePage::HandleCancle(PopupWidget, engine::GameObject*) {}
+
+void HomePage::HandleUbusEvent(const UBusEvent& evt) {
+    switch (evt.type) {
+    case UBusEventType::SHOW_SPECIAL_OFFER:
+        Open(PopupWidget::SPECIAL_OFFER);
+        break;
+    case UBusEventType::POPUP_SHOP:
+        Open(PopupWidget::SHOPPING);
+        break;
+    case UBusEventType::POPUP_PROPEXCHANGE:
+        Open(PopupWidget::PROP_EXCHANGE);
+        break;
+    case UBusEventType::POPUP_UFO_INFORMATION:
+        Open(PopupWidget::UFO_INFORMATION);
+        break;
+    default:
+        break;
+    }
+}
+
+engine::GameObject* HomePage::Open(PopupWidget widget, bool animation) {
+    PopupMananger* popups = popupMananger.Get();
+    if (!popups)
+        return nullptr;
+    try {
+        return popups->PopUp(widget, animation);
+    } catch (const PopupMissing&) {
+        return nullptr; // logged by the manager
+    }
+}
+
+void HomePage::OfferLuckyGift() {}
+
+} // namespace game

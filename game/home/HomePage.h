@@ -1,0 +1,52 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "game/services/PopupWidget.h"
+
+#include <string>
+
+namespace engine {
+class Button;
+class GameObject;
+class RectTransform;
+class Text;
+} // namespace engine
+
+namespace game {
+
+class PopupMananger;
+struct UBusEvent;
+
+// The home screen's controller: shows the level, starts it (from level 5 only with a life or
+// unlimited lives), opens the home popups by name and reacts to their outcome.
+class HomePage final : public engine::Component {
+  public:
+    static constexpr int kLifeFromStage = 5;
+
+    // Set in the scene.
+    engine::Ref<PopupMananger> popupMananger;
+    engine::Ref<engine::Text> level;
+    engine::Ref<engine::RectTransform> CoinTarget;
+    engine::Ref<engine::Button> StartButton;
+
+    void OnStart();
+    // "getmorelife", "setting", "multiReward", "store", "failed", "limitOffer"; others do nothing.
+    void Popup(const std::string& widgit);
+
+    void HandleClose(PopupWidget widget, engine::GameObject* popup);
+    void HandleChecked(PopupWidget widget, engine::GameObject* popup);
+    void HandleCancle(PopupWidget widget, engine::GameObject* popup);
+    void HandleUbusEvent(const UBusEvent& evt);
+
+    void Awake() override;
+    void Start() override;
+    void OnEnable() override;
+
+  private:
+    engine::GameObject* Open(PopupWidget widget, bool animation = true);
+    void StartLevel();
+    void EnableStart();
+    void OfferLuckyGift();
+};
+
+} // namespace game
