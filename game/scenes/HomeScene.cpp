@@ -66,6 +66,7 @@ HealthPoint* LivesDisplay(engine::GameObject& canvas) {
     engine::Image* lives = Panel(canvas, "Lives", {1, 1}, {-230, -110}, {340, 120}, {0, 0, 0, 0.45f});
     engine::Image* heart =
         Panel(lives->GetGameObject(), "Icon", {0, 0.5f}, {55, 0}, {90, 84}, palette::Heart, engine::UiShape::Heart);
+    lives->GetGameObject().SetActive(false); // its clock starts once every label is set
     auto* display = lives->GetGameObject().AddComponent<HealthPoint>();
     display->Quantity = Label(heart->GetGameObject(), "Amount", "", 48, palette::White, {90, 84});
     engine::Text* infinite = Label(heart->GetGameObject(), "Infinite", "∞", 60, palette::White, {90, 84});
@@ -73,6 +74,7 @@ HealthPoint* LivesDisplay(engine::GameObject& canvas) {
     display->Infinite = &infinite->GetGameObject();
     display->Timer = Label(lives->GetGameObject(), "Timer", "", 46, palette::White, {210, 100});
     Place(display->Timer.Get(), {50, 0});
+    lives->GetGameObject().SetActive(true);
     return display;
 }
 
