@@ -6,6 +6,7 @@
 #include "engine/core/DateTime.h"
 #include "engine/core/Screen.h"
 #include "engine/input/EventSystem.h"
+#include "engine/input/Input.h"
 #include "engine/input/PointerHandler.h"
 #include "engine/ui/RectTransform.h"
 #include "game/services/PopupMananger.h"
@@ -233,10 +234,9 @@ DriveSession::Json DriveSession::Tap(const Json& request) {
         const std::optional<glm::vec2> point = PressPoint(*button, why);
         if (!point)
             throw DriveError("button '" + path + "' cannot be touched: " + why);
-        engine::EventSystem& events = engine::EventSystem::Current();
-        events.Queue(engine::PointerPhase::Down, *point, 0);
+        engine::Input::FeedPointer(engine::PointerPhase::Down, *point);
         m_host.Runtime().Step(1.0f / 60.0f);
-        events.Queue(engine::PointerPhase::Up, *point, 0);
+        engine::Input::FeedPointer(engine::PointerPhase::Up, *point);
         m_host.Runtime().Step(1.0f / 60.0f);
         return Json::object();
     }
