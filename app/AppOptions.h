@@ -14,6 +14,8 @@ struct AppOptions {
     std::string screenshot;
     int frames = 0;
     std::string scene;
+    // play: drive requests read from this file ("-": standard input) instead of the mouse.
+    std::string driveScript;
 };
 
 } // namespace app

@@ -5,12 +5,14 @@
 
 #include "engine/core/Log.h"
 
+#include <fstream>
 #include <iostream>
 
 namespace app {
 
 int RunPlay(const AppOptions& options) {
-    GameHost host(options, false);
+    // A driven window runs on the frames' clock, as the headless game does.
+    GameHost host(options, !options.driveScript.empty());
     Window window;
     if (!window.Open("Heap Hunt", 540, 960)) {
         std::cerr << "Heap Hunt could not open its window; see the log in " << host.DataDir().string()
@@ -19,7 +21,19 @@ int RunPlay(const AppOptions& options) {
     }
     if (!host.Start(options.scene))
         return 1;
-    const int code = window.Run(host, options);
+    int code = 0;
+    if (options.driveScript == "-") {
+        code = window.RunDrive(host, std::cin, std::cout);
+    } else if (!options.driveScript.empty()) {
+        std::ifstream script(options.driveScript);
+        if (!script) {
+            std::cerr << "Cannot read the drive script " << options.driveScript << "\n";
+            return 1;
+        }
+        code = window.RunDrive(host, script, std::cout);
+    } else {
+        code = window.Run(host, options);
+    }
     host.Quit();
     return code;
 }

@@ -1,5 +1,6 @@
 #include "app/Window.h"
 
+#include "app/DriveSession.h"
 #include "app/GameHost.h"
 
 #include "engine/core/Log.h"
@@ -85,9 +86,30 @@ void Window::Draw() {
     m_renderer->Render(frame);
 }
 
+void Window::PrepareUi(GameHost& host) {
+    host.Runtime().System<engine::UiSystem>().Font(std::make_unique<engine::SdlTtfFont>());
+}
+
+int Window::RunDrive(GameHost& host, std::istream& in, std::ostream& out) {
+    PrepareUi(host);
+    DriveSession session(host);
+    session.AddCommand("screenshot", [this](const DriveSession::Json& request) {
+        if (!request.contains("path") || !request["path"].is_string())
+            throw DriveError("'screenshot' needs the \"path\" of the PNG to write");
+        const std::string path = request["path"].get<std::string>();
+        SDL_PumpEvents();
+        Draw();
+        if (!m_renderer->SaveScreenshot(path))
+            throw DriveError("could not write " + path);
+        SDL_GL_SwapWindow(m_window);
+        return DriveSession::Json{{"path", path}};
+    });
+    return session.Run(in, out);
+}
+
 int Window::Run(GameHost& host, const AppOptions& options) {
     engine::Runtime& runtime = host.Runtime();
-    runtime.System<engine::UiSystem>().Font(std::make_unique<engine::SdlTtfFont>());
+    PrepareUi(host);
     engine::SdlInput input;
     const bool capture = !options.screenshot.empty();
     const int frames = capture ? std::max(options.frames, 1) : 0;

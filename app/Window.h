@@ -2,6 +2,7 @@
 
 #include "app/AppOptions.h"
 
+#include <iosfwd>
 #include <memory>
 #include <string>
 
@@ -28,9 +29,13 @@ public:
     bool Open(const std::string& title, int width, int height);
     // Runs frames until the window is closed, or until `frames` frames when a screenshot is asked for.
     int Run(GameHost& host, const AppOptions& options);
+    // Runs drive requests from in against the window's game, answering on out; "screenshot" with a
+    // "path" draws the current frame and saves it as a PNG.
+    int RunDrive(GameHost& host, std::istream& in, std::ostream& out);
 
 private:
     void SyncScreenSize();
+    void PrepareUi(GameHost& host);
     void Draw();
 
     SDL_Window* m_window = nullptr;

@@ -124,7 +124,8 @@ void BuildHomeScene(engine::Scene&, GameContext& context) {
                                           home->OnStart();
                                   });
     page->StartButton = play;
-    Button(canvas, "SettingButton", "=", {1, 0}, {-110, 130}, {140, 140}, palette::Night, [owner] {
+    Button(canvas, "SettingButton", I18n::Instance().Translate("Settings"), {1, 1}, {-175, -250}, {290, 100},
+           palette::Night, [owner] {
         if (HomePage* home = owner.Get())
             home->Popup("setting");
     });

@@ -163,7 +163,8 @@ void BuildMainScene(engine::Scene&, GameContext& context) {
     FreezeTimeOver* freeze = FreezeTimeOver::Build(canvas, timer);
     engine::Image* bottomBar = Panel(canvas, "BottomBar", {0.5f, 0}, {0, kBottomBarHeight / 2},
                                      {1080, kBottomBarHeight}, palette::Night, engine::UiShape::Rect);
-    engine::Button* pause = Button(canvas, "PauseButton", "II", {0, 0}, {110, kBottomBarHeight / 2}, {140, 140},
+    // Above the advert banner's strip, which covers the lower part of the bar.
+    engine::Button* pause = Button(canvas, "PauseButton", "II", {0, 0}, {110, kBottomBarHeight - 62}, {150, 104},
                                    palette::Sky, {});
 
     // The notch screen first, so that its query is the scene's own.
