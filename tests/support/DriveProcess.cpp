@@ -1,6 +1,11 @@
 #include "support/DriveProcess.h"
 
+#include <csignal>
 #include <cstdio>
+#include <cstring>
+
+#include <sys/wait.h>
+#include <unistd.h>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -45,6 +50,89 @@ std::vector<nlohmann::json> RunDrive(const std::filesystem::path& dataDir, const
         answers.push_back(parsed.is_discarded() ? nlohmann::json{{"unparsed", line}} : parsed);
     }
     return answers;
+}
+
+DriveProcess::DriveProcess(const std::filesystem::path& dataDir, const std::string& extraArgs) {
+    int in[2], out[2];
+    if (pipe(in) != 0 || pipe(out) != 0)
+        return;
+    const std::string command = std::string("exec ") + HH_HEAPHUNT_EXE + " drive --data-dir '" + dataDir.string() +
+                                "' --content '" HH_TEST_CONTENT_DIR "' " + extraArgs + " 2>/dev/null";
+    m_pid = fork();
+    if (m_pid == 0) {
+        dup2(in[0], STDIN_FILENO);
+        dup2(out[1], STDOUT_FILENO);
+        close(in[1]);
+        close(out[0]);
+        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    m_to = in[1];
+    m_from = fdopen(out[0], "r");
+}
+
+DriveProcess::~DriveProcess() {
+    if (m_to >= 0) {
+        const char quit[] = "{\"cmd\":\"quit\"}\n";
+        [[maybe_unused]] const ssize_t written = write(m_to, quit, sizeof quit - 1);
+        close(m_to);
+    }
+    if (m_from)
+        fclose(m_from);
+    if (m_pid > 0)
+        waitpid(m_pid, nullptr, 0);
+}
+
+nlohmann::json DriveProcess::Send(const nlohmann::json& request) {
+    const nlohmann::json gone{{"ok", false}, {"error", "no answer"}};
+    if (m_to < 0 || !m_from)
+        return gone;
+    const std::string line = request.dump() + "\n";
+    if (write(m_to, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
+        return gone;
+    std::string answer;
+    char buffer[65536];
+    while (fgets(buffer, sizeof buffer, m_from)) {
+        answer += buffer;
+        if (!answer.empty() && answer.back() == '\n')
+            break;
+    }
+    if (answer.empty())
+        return gone;
+    auto parsed = nlohmann::json::parse(answer, nullptr, false);
+    return parsed.is_discarded() ? nlohmann::json{{"unparsed", answer}} : parsed;
+}
+
+nlohmann::json DriveProcess::TapEnding(const std::string& suffix) {
+    const nlohmann::json buttons = Send({{"cmd", "buttons"}});
+    for (const auto& button : buttons.value("buttons", nlohmann::json::array())) {
+        const std::string path = button["path"];
+        if (button["reachable"] == true && path.size() >= suffix.size() &&
+            path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0)
+            return Send({{"cmd", "tap"}, {"path", path}});
+    }
+    return {{"ok", false}, {"error", "no reachable button ending in " + suffix}, {"buttons", buttons}};
+}
+
+bool DriveProcess::UntilScene(const std::string& scene, double timeout) {
+    return Send({{"cmd", "until"}, {"scene", scene}, {"timeout", timeout}})["ok"] == true;
+}
+
+bool DriveProcess::UntilPopup(const std::string& popup, double timeout) {
+    return Send({{"cmd", "until"}, {"popup", popup}, {"timeout", timeout}})["ok"] == true;
+}
+
+void DriveProcess::Kill() {
+    if (m_pid > 0) {
+        kill(m_pid, SIGKILL);
+        waitpid(m_pid, nullptr, 0);
+        m_pid = -1;
+    }
+    if (m_to >= 0)
+        close(m_to);
+    m_to = -1;
 }
 
 } // namespace testing_support

@@ -1,0 +1,117 @@
+#include "support/DriveProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+
+using testing_support::DriveProcess;
+using testing_support::TempDir;
+
+namespace {
+
+using Json = nlohmann::json;
+
+bool PopupOpen(const Json& state, const std::string& popup) {
+    const Json& open = state["popups"];
+    return std::find(open.begin(), open.end(), popup) != open.end();
+}
+
+// Plays the open level as a player would: each round drags one wanted item that a finger can reach
+// into the hole, until the star reward opens. False when the level could not be won in time.
+bool ClearLevel(DriveProcess& drive, int rounds = 60) {
+    for (int round = 0; round < rounds; ++round) {
+        const Json state = drive.State();
+        if (PopupOpen(state, "MULTI_REWARD"))
+            return true;
+        std::set<std::string> wanted;
+        for (const auto& goal : state["level"]["goals"])
+            if (goal["open"] == true && goal["amount"].get<int>() > 0)
+                wanted.insert(goal["id"].get<std::string>());
+        bool dragged = false;
+        for (const auto& item : state["level"]["items"]) {
+            if (item["match"] == true || !wanted.count(item["id"].get<std::string>()))
+                continue;
+            if (item.contains("reachable") && item["reachable"] != true)
+                continue;
+            dragged = drive.Send({{"cmd", "drag"}, {"uid", item["uid"]}, {"to", "hole"}, {"seconds", 0.5}})["ok"] == true;
+            if (dragged)
+                break;
+        }
+        drive.Advance(dragged ? 1.2 : 0.5);
+    }
+    return drive.UntilPopup("MULTI_REWARD", 5);
+}
+
+// A new player from the home screen's play button.
+void StartLevel(DriveProcess& drive) {
+    ASSERT_TRUE(drive.UntilScene("Home"));
+    drive.Advance(0.5);
+    ASSERT_EQ(drive.TapEnding("Canvas/PlayButton")["ok"], true);
+    ASSERT_TRUE(drive.UntilScene("Main", 5));
+    drive.Advance(1.5);
+}
+
+TEST(LevelLifecycleScenario, TwoLevelsClearedThroughTheStarRewardRaiseTheStarChest) {
+    TempDir data("lifecycle-clear");
+    DriveProcess drive(data.Path(), "--seed 3");
+    StartLevel(drive);
+    Json state = drive.State();
+    EXPECT_EQ(state["lives"], 5) << "a newcomer's first lives tick fills them";
+    EXPECT_EQ(state["level"]["timer"]["showing"], false) << "stage 1 shows no timer";
+    ASSERT_TRUE(ClearLevel(drive));
+    ASSERT_EQ(drive.TapEnding("MULTI_REWARD/PopupBorder/Close")["ok"], true);
+    ASSERT_TRUE(drive.UntilScene("Home", 5));
+    const int chestAfterOne = drive.State()["chestStar"];
+
+    ASSERT_EQ(drive.TapEnding("Canvas/PlayButton")["ok"], true);
+    ASSERT_TRUE(drive.UntilScene("Main", 5));
+    drive.Advance(1.5);
+    state = drive.State();
+    EXPECT_EQ(state["level"]["stage"], 2);
+    EXPECT_EQ(state["level"]["timer"]["showing"], true);
+    ASSERT_TRUE(ClearLevel(drive));
+    state = drive.State();
+    const int tally = state["level"]["starReward"];
+    EXPECT_GT(tally, 0);
+    EXPECT_EQ(state["stage"], 3) << "the stage advances as the level is cleared";
+    ASSERT_EQ(drive.TapEnding("MULTI_REWARD/PopupBorder/Close")["ok"], true);
+    ASSERT_TRUE(drive.UntilScene("Home", 5));
+    state = drive.State();
+    EXPECT_EQ(state["stage"], 3);
+    EXPECT_EQ(state["lives"], 5) << "a cleared level costs no life";
+    EXPECT_GT(state["chestStar"].get<int>(), chestAfterOne);
+}
+
+TEST(LevelLifecycleScenario, TheCheckpointOfABackgroundedLevelSurvivesAKill) {
+    TempDir data("lifecycle-checkpoint");
+    {
+        DriveProcess setup(data.Path());
+        setup.Send({{"cmd", "settings"}, {"set", {{"stage_key", 1}}}});
+    }
+    int items = 0;
+    {
+        DriveProcess drive(data.Path());
+        StartLevel(drive);
+        drive.Advance(3);
+        items = static_cast<int>(drive.State()["level"]["items"].size());
+        ASSERT_EQ(drive.Send({{"cmd", "app"}, {"phase", "pause"}})["ok"], true);
+        drive.Kill();
+    }
+    DriveProcess after(data.Path());
+    const Json stored = after.Send({{"cmd", "settings"}, {"get", "check_point"}});
+    ASSERT_TRUE(stored["value"].is_string()) << stored.dump();
+    const Json checkpoint = Json::parse(stored["value"].get<std::string>());
+    EXPECT_EQ(checkpoint["level"]["stage"], 2);
+    EXPECT_EQ(static_cast<int>(checkpoint["status"].size()), items);
+    EXPECT_GT(checkpoint["duration"].get<double>(), 50);
+    EXPECT_LT(checkpoint["duration"].get<double>(), 60);
+    for (const auto& item : checkpoint["status"]) {
+        EXPECT_EQ(item["name"].get<std::string>().find("(Clone)"), std::string::npos);
+        EXPECT_TRUE(item["rotation"].contains("y"));
+    }
+    EXPECT_TRUE(after.UntilScene("Home")) << "the game starts normally after the kill";
+}
+
+} // namespace
