@@ -89,14 +89,14 @@ engine::GameObject* BuildMultiRewardPopup(engine::Transform* parent) {
     engine::GameObject& border = parts.border->GetGameObject();
     auto* reward = parts.root->AddComponent<MultiReward>();
 
-    engine::Image* star = kit::Panel(border, "Star", {0.5f, 0.5f}, {-120, 220}, {220, 220}, kit::palette::Gold,
+    engine::Image* star = kit::Panel(border, "Star", {0.5f, 0.5f}, {-120, 250}, {220, 220}, kit::palette::Gold,
                                      engine::UiShape::Star);
     engine::Text* quantity = kit::Label(border, "StarQuatity", "0", 130, kit::popup::Ink, {260, 200});
-    kit::Place(quantity, {140, 220});
-    kit::BodyText(border, "Hint", "Watch an advert to multiply your stars", {0, 60}, {760, 110}, 44);
+    kit::Place(quantity, {140, 250});
+    kit::BodyText(border, "Hint", "Watch an advert to multiply your stars", {0, 90}, {800, 110}, 42);
 
     engine::Text* multiplier = kit::Label(border, "Gamification", "X 2", 110, kit::popup::Advert, {360, 160});
-    kit::Place(multiplier, {0, -80});
+    kit::Place(multiplier, {0, -40});
     engine::GameObject& gamification = multiplier->GetGameObject();
     gamification.AddComponent<engine::AnimatorCallback>();
     auto* animator = gamification.AddComponent<engine::Animator>();
@@ -104,7 +104,7 @@ engine::GameObject* BuildMultiRewardPopup(engine::Transform* parent) {
     animator->DefaultState("Multiply");
 
     engine::Image* doubleImage =
-        kit::Panel(border, "Double", {0.5f, 0.5f}, {0, -260}, {620, 150}, kit::popup::Advert);
+        kit::Panel(border, "Double", {0.5f, 0.5f}, {0, -200}, {620, 150}, kit::popup::Advert);
     engine::GameObject& doubleFace = doubleImage->GetGameObject();
     auto* doubled = doubleFace.AddComponent<engine::Button>();
     doubled->TargetGraphic(doubleImage);
@@ -115,11 +115,11 @@ engine::GameObject* BuildMultiRewardPopup(engine::Transform* parent) {
     state->loading = loading;
     loading->SetActive(false);
 
-    engine::Button* claim = kit::PlainButton(border, "Claim", "Claim", {0, -440}, {420, 130}, kit::popup::Confirm);
+    engine::Button* claim = kit::PlainButton(border, "Claim", "Claim", {0, -360}, {420, 130}, kit::popup::Confirm);
 
     engine::Button* special =
-        kit::PlainButton(border, "SpecialHint", "Special offer", {-250, 430}, {300, 90}, kit::popup::Coins);
-    engine::Button* removeAds = kit::PlainButton(border, "AdRemove", "No ads", {250, 430}, {260, 90}, kit::popup::Neutral);
+        kit::PlainButton(border, "SpecialHint", "Special offer", {-200, -490}, {340, 80}, kit::popup::Coins);
+    engine::Button* removeAds = kit::PlainButton(border, "AdRemove", "No ads", {200, -490}, {280, 80}, kit::popup::Neutral);
     removeAds->GetGameObject().AddComponent<ButtonStateManager>();
     // Hidden until advert removal can be bought.
     removeAds->GetGameObject().SetActive(false);
@@ -164,15 +164,15 @@ engine::GameObject* BuildMultiRewardPopup(engine::Transform* parent) {
 
 engine::GameObject* BuildLuckyRewardPopup(engine::Transform* parent) {
     kit::PopupParts parts =
-        kit::PopupFrame(parent, "LUCKY_REWARD", PopupWidget::LUCKY_REWARD, {860, 1000}, "Lucky gift");
+        kit::PopupFrame(parent, "LUCKY_REWARD", PopupWidget::LUCKY_REWARD, {860, 1100}, "Lucky gift");
     engine::GameObject& border = parts.border->GetGameObject();
     auto* lucky = parts.root->AddComponent<LuckyReward>();
 
     engine::GameObject* stage = engine::GameObject::Create("Stage", &border.GetTransform());
     stage->Layer(engine::Layers::UI);
-    engine::RectTransform::Of(*stage).SizeDelta({860, 1000});
+    engine::RectTransform::Of(*stage).SizeDelta({860, 1100});
 
-    engine::Image* chest = kit::Panel(*stage, "Chest", {0.5f, 0.5f}, {0, 120}, {260, 260}, {0, 0, 0, 0});
+    engine::Image* chest = kit::Panel(*stage, "Chest", {0.5f, 0.5f}, {0, 0}, {260, 260}, {0, 0, 0, 0});
     chest->RaycastTarget(false);
     engine::Image* closed = kit::Panel(chest->GetGameObject(), "Close", {0.5f, 0.5f}, {0, 0}, {240, 220},
                                        kit::palette::Box);
@@ -193,10 +193,10 @@ engine::GameObject* BuildLuckyRewardPopup(engine::Transform* parent) {
     gift->DefaultState("Closed");
     open->GetGameObject().SetActive(false);
 
-    engine::Image* icon = kit::Panel(*stage, "RewardIcon", {0.5f, 0.5f}, {0, 120}, {240, 240}, {0, 0, 0, 0});
+    engine::Image* icon = kit::Panel(*stage, "RewardIcon", {0.5f, 0.5f}, {0, 0}, {240, 240}, {0, 0, 0, 0});
     icon->RaycastTarget(false);
     engine::GameObject& iconObject = icon->GetGameObject();
-    kit::Panel(iconObject, "light", {0.5f, 0.5f}, {0, 0}, {320, 320}, {1.0f, 0.85f, 0.35f, 0.45f},
+    kit::Panel(iconObject, "light", {0.5f, 0.5f}, {0, 0}, {270, 270}, {1.0f, 0.85f, 0.35f, 0.45f},
                engine::UiShape::Star);
     kit::Panel(iconObject, "find-icon", {0.5f, 0.5f}, {0, 0}, {170, 170}, kit::popup::Neutral,
                engine::UiShape::Circle);
@@ -207,7 +207,7 @@ engine::GameObject* BuildLuckyRewardPopup(engine::Transform* parent) {
     kit::Place(number, {0, -170});
     iconObject.SetActive(false);
 
-    engine::Image* option = kit::Panel(border, "Option", {0.5f, 0.5f}, {0, -330}, {700, 200}, {0, 0, 0, 0});
+    engine::Image* option = kit::Panel(border, "Option", {0.5f, 0.5f}, {0, -420}, {700, 200}, {0, 0, 0, 0});
     option->RaycastTarget(false);
     parts.frame->CheckedButton =
         kit::PlainButton(option->GetGameObject(), "Open", "Open", {0, 0}, {420, 150}, kit::popup::Confirm);

@@ -35,7 +35,7 @@ engine::Text* FaceText(engine::GameObject& parent, const std::string& name, cons
 engine::GameObject* FreeCoins(engine::GameObject& border) {
     I18n& i18n = I18n::Instance();
     const glm::vec2 size{700, 260};
-    engine::Image* face = kit::Panel(border, "AdsFreeCoin", {0.5f, 0.5f}, {0, -40}, size, kit::popup::Advert);
+    engine::Image* face = kit::Panel(border, "AdsFreeCoin", {0.5f, 0.5f}, {0, 60}, size, kit::popup::Advert);
     auto* button = face->GetGameObject().AddComponent<engine::Button>();
     button->TargetGraphic(face);
     auto* free = face->GetGameObject().AddComponent<AdsFreeCoinButton>();
@@ -45,9 +45,9 @@ engine::GameObject* FreeCoins(engine::GameObject& border) {
     engine::RectTransform::Of(*normal).SizeDelta(size);
     kit::Panel(*normal, "Coin", {0.5f, 0.5f}, {-250, 30}, {110, 110}, kit::palette::Gold, engine::UiShape::Circle);
     FaceText(*normal, "Title", i18n.Translate("Free coins"), 56, {60, 60}, {480, 80});
-    engine::Text* watch = FaceText(*normal, "Watch", i18n.Translate("Watch an advert for 10 coins"), 36, {60, -10},
-                                   {500, 60});
-    engine::Text* loading = FaceText(*normal, "Loading", i18n.Translate("Loading..."), 36, {60, -10}, {500, 60});
+    engine::Text* watch = FaceText(*normal, "Watch", i18n.Translate("Watch an advert for 10 coins"), 32, {60, -10},
+                                   {540, 60});
+    engine::Text* loading = FaceText(*normal, "Loading", i18n.Translate("Loading..."), 32, {60, -10}, {540, 60});
     loading->GetGameObject().SetActive(false);
     FaceText(*normal, "Left", i18n.Translate("Left today:"), 36, {-60, -80}, {300, 60});
     free->number = FaceText(*normal, "number", "10", 40, {130, -80}, {120, 60});
@@ -80,7 +80,7 @@ engine::GameObject* BuildShopPopup(engine::Transform* parent) {
     kit::PopupParts parts = kit::PopupFrame(parent, "SHOPPING", PopupWidget::SHOPPING, {860, 900}, "Shop");
     engine::GameObject& border = parts.border->GetGameObject();
     FreeCoins(border);
-    kit::BodyText(border, "Message", "More coin packs coming soon", {0, -280}, {700, 110}, 48);
+    kit::BodyText(border, "Message", "More coin packs coming soon", {0, -200}, {700, 110}, 48);
     parts.frame->ClosedButton = kit::CloseCross(parts);
     return parts.root;
 }
