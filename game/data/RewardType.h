@@ -5,7 +5,17 @@
 namespace game {
 
 // Kinds of reward; the numbering is part of the interface and analytics reports props by name.
-enum class RewardType { HINT, SHUFFLE, MAGNET, EXTRATIME, GOLDCOIN, NOADS, LIFE_NO_LIMITED_TIME, UFO_SUCKUP, FREEZE };
+enum class RewardType {
+    HINT,
+    SHUFFLE,
+    MAGNET,
+    EXTRATIME,
+    GOLDCOIN,
+    NOADS,
+    LIFE_NO_LIMITED_TIME,
+    UFO_SUCKUP,
+    FREEZE
+};
 
 constexpr std::string_view RewardName(RewardType type) {
     switch (type) {

@@ -164,8 +164,8 @@ void LuckyReward::ShowReward() const {
     if (reward.empty())
         return;
     const auto& [type, amount] = *reward.begin();
-    const char* shown = type == RewardType::HINT      ? "find-icon"
-                        : type == RewardType::SHUFFLE ? "arrange-icon"
+    const char* shown = type == RewardType::HINT       ? "find-icon"
+                        : type == RewardType::SHUFFLE  ? "arrange-icon"
                         : type == RewardType::GOLDCOIN ? "gold-icon"
                                                        : nullptr;
     if (engine::GameObject* child = shown ? Child(icon, shown) : nullptr)

@@ -75,8 +75,10 @@ engine::GameObject* Confetti(engine::GameObject& parent) {
 }
 
 // A label of a button face that is one of its looks.
-engine::GameObject* Look(engine::GameObject& face, const std::string& name, const std::string& text, glm::vec2 size) {
-    engine::Text* label = kit::Label(face, name, text, static_cast<int>(size.y * 0.36f), kit::palette::White, size);
+engine::GameObject* Look(engine::GameObject& face, const std::string& name, const std::string& text,
+                         glm::vec2 size) {
+    engine::Text* label =
+        kit::Label(face, name, text, static_cast<int>(size.y * 0.36f), kit::palette::White, size);
     return &label->GetGameObject();
 }
 
@@ -84,13 +86,13 @@ engine::GameObject* Look(engine::GameObject& face, const std::string& name, cons
 
 engine::GameObject* BuildMultiRewardPopup(engine::Transform* parent) {
     I18n& i18n = I18n::Instance();
-    kit::PopupParts parts = kit::PopupFrame(parent, "MULTI_REWARD", PopupWidget::MULTI_REWARD, {900, 1120},
-                                            "Level complete!");
+    kit::PopupParts parts =
+        kit::PopupFrame(parent, "MULTI_REWARD", PopupWidget::MULTI_REWARD, {900, 1120}, "Level complete!");
     engine::GameObject& border = parts.border->GetGameObject();
     auto* reward = parts.root->AddComponent<MultiReward>();
 
-    engine::Image* star = kit::Panel(border, "Star", {0.5f, 0.5f}, {-120, 250}, {220, 220}, kit::palette::Gold,
-                                     engine::UiShape::Star);
+    engine::Image* star = kit::Panel(border, "Star", {0.5f, 0.5f}, {-120, 250}, {220, 220},
+                                     kit::palette::Gold, engine::UiShape::Star);
     engine::Text* quantity = kit::Label(border, "StarQuatity", "0", 130, kit::popup::Ink, {260, 200});
     kit::Place(quantity, {140, 250});
     kit::BodyText(border, "Hint", "Watch an advert to multiply your stars", {0, 90}, {800, 110}, 42);
@@ -115,11 +117,13 @@ engine::GameObject* BuildMultiRewardPopup(engine::Transform* parent) {
     state->loading = loading;
     loading->SetActive(false);
 
-    engine::Button* claim = kit::PlainButton(border, "Claim", "Claim", {0, -360}, {420, 130}, kit::popup::Confirm);
+    engine::Button* claim =
+        kit::PlainButton(border, "Claim", "Claim", {0, -360}, {420, 130}, kit::popup::Confirm);
 
     engine::Button* special =
         kit::PlainButton(border, "SpecialHint", "Special offer", {-200, -490}, {340, 80}, kit::popup::Coins);
-    engine::Button* removeAds = kit::PlainButton(border, "AdRemove", "No ads", {200, -490}, {280, 80}, kit::popup::Neutral);
+    engine::Button* removeAds =
+        kit::PlainButton(border, "AdRemove", "No ads", {200, -490}, {280, 80}, kit::popup::Neutral);
     removeAds->GetGameObject().AddComponent<ButtonStateManager>();
     // Hidden until advert removal can be bought.
     removeAds->GetGameObject().SetActive(false);
@@ -174,8 +178,8 @@ engine::GameObject* BuildLuckyRewardPopup(engine::Transform* parent) {
 
     engine::Image* chest = kit::Panel(*stage, "Chest", {0.5f, 0.5f}, {0, 0}, {260, 260}, {0, 0, 0, 0});
     chest->RaycastTarget(false);
-    engine::Image* closed = kit::Panel(chest->GetGameObject(), "Close", {0.5f, 0.5f}, {0, 0}, {240, 220},
-                                       kit::palette::Box);
+    engine::Image* closed =
+        kit::Panel(chest->GetGameObject(), "Close", {0.5f, 0.5f}, {0, 0}, {240, 220}, kit::palette::Box);
     kit::Panel(closed->GetGameObject(), "Ribbon", {0.5f, 0.5f}, {0, 0}, {50, 220}, kit::popup::Cancel,
                engine::UiShape::Rect);
     kit::Panel(closed->GetGameObject(), "Lid", {0.5f, 1}, {0, -20}, {260, 60}, kit::popup::Title);
@@ -221,9 +225,10 @@ engine::GameObject* BuildLuckyRewardPopup(engine::Transform* parent) {
 }
 
 engine::GameObject* BuildAdBreakPopup(engine::Transform* parent) {
-    kit::PopupParts parts = kit::PopupFrame(parent, "AD_BREAK", PopupWidget::AD_BREAK, {800, 420}, "Advert break");
-    kit::BodyText(parts.border->GetGameObject(), "Message", "The advert starts in a moment", {0, -60}, {700, 140},
-                  48);
+    kit::PopupParts parts =
+        kit::PopupFrame(parent, "AD_BREAK", PopupWidget::AD_BREAK, {800, 420}, "Advert break");
+    kit::BodyText(parts.border->GetGameObject(), "Message", "The advert starts in a moment", {0, -60},
+                  {700, 140}, 48);
     return parts.root;
 }
 

@@ -43,16 +43,19 @@ engine::GameObject* FreeCoins(engine::GameObject& border) {
     engine::GameObject* normal = engine::GameObject::Create("Normal", &face->GetTransform());
     normal->Layer(engine::Layers::UI);
     engine::RectTransform::Of(*normal).SizeDelta(size);
-    kit::Panel(*normal, "Coin", {0.5f, 0.5f}, {-250, 30}, {110, 110}, kit::palette::Gold, engine::UiShape::Circle);
+    kit::Panel(*normal, "Coin", {0.5f, 0.5f}, {-250, 30}, {110, 110}, kit::palette::Gold,
+               engine::UiShape::Circle);
     FaceText(*normal, "Title", i18n.Translate("Free coins"), 56, {60, 60}, {480, 80});
-    engine::Text* watch = FaceText(*normal, "Watch", i18n.Translate("Watch an advert for 10 coins"), 32, {60, -10},
-                                   {540, 60});
-    engine::Text* loading = FaceText(*normal, "Loading", i18n.Translate("Loading..."), 32, {60, -10}, {540, 60});
+    engine::Text* watch =
+        FaceText(*normal, "Watch", i18n.Translate("Watch an advert for 10 coins"), 32, {60, -10}, {540, 60});
+    engine::Text* loading =
+        FaceText(*normal, "Loading", i18n.Translate("Loading..."), 32, {60, -10}, {540, 60});
     loading->GetGameObject().SetActive(false);
     FaceText(*normal, "Left", i18n.Translate("Left today:"), 36, {-60, -80}, {300, 60});
     free->number = FaceText(*normal, "number", "10", 40, {130, -80}, {120, 60});
 
-    engine::Image* used = kit::Panel(face->GetGameObject(), "Disable", {0.5f, 0.5f}, {0, 0}, size, kit::popup::Ink);
+    engine::Image* used =
+        kit::Panel(face->GetGameObject(), "Disable", {0.5f, 0.5f}, {0, 0}, size, kit::popup::Ink);
     used->RaycastTarget(false);
     FaceText(used->GetGameObject(), "Title", i18n.Translate("More free coins in"), 44, {0, 50}, {640, 70});
     free->Timer = FaceText(used->GetGameObject(), "Timer", "00:00:00", 64, {0, -40}, {400, 90});

@@ -80,20 +80,28 @@ void AdsFreeCoinButton::AdReward(ButtonStateManager& state) {
     }
     engine::Ref<AdsFreeCoinButton> self(this);
     ads.ShowReward(kAdPosition, [self](bool watched) {
-        AdsFreeCoinButton* button = self.Get();
-        if (watched && button)
-            button->Rewarded();
+        if (!watched)
+            return;
+        // The coins are the player's even if the shop went away meanwhile.
+        const int count = Grant();
+        if (AdsFreeCoinButton* button = self.Get())
+            button->Rewarded(count);
     });
 }
 
-void AdsFreeCoinButton::Rewarded() {
+int AdsFreeCoinButton::Grant() {
     StageManager& store = StageManager::Instance();
     store.AddGoldCoin(kCoins);
     const int count = store.AdsFreeCoinCount() - 1;
     store.AdsFreeCoinCount(count);
+    return count;
+}
+
+void AdsFreeCoinButton::Rewarded(int count) {
     if (number)
         number->Value(std::to_string(count));
-    UIUtils::FlyCoins(CoinPrefab, GetGameObject().GetComponentInParent<engine::Canvas>(), kFlyingCoins, kCoins);
+    UIUtils::FlyCoins(CoinPrefab, GetGameObject().GetComponentInParent<engine::Canvas>(), kFlyingCoins,
+                      kCoins);
     if (count == 0)
         Refresh();
 }

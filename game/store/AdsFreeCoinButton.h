@@ -40,7 +40,9 @@ class AdsFreeCoinButton final : public engine::Component {
     void OnDisable() override;
 
   private:
-    void Rewarded();
+    // Adds the coins and uses up one claim; the claims left.
+    static int Grant();
+    void Rewarded(int count);
     void StopCountDown();
     engine::Routine CountDown();
 

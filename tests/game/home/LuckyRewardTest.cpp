@@ -83,7 +83,9 @@ TEST_F(LuckyRewardTest, OpeningDropsTheBoxRaisesTheRewardAndEndsOnce) {
     EXPECT_LT(icon->GetTransform().LocalScale().x, 0.05f);
 
     const RewardType type = lucky->Reward().begin()->first;
-    const char* picture = type == RewardType::HINT ? "find-icon" : type == RewardType::SHUFFLE ? "arrange-icon" : "gold-icon";
+    const char* picture = type == RewardType::HINT      ? "find-icon"
+                          : type == RewardType::SHUFFLE ? "arrange-icon"
+                                                        : "gold-icon";
     for (const char* name : {"find-icon", "arrange-icon", "gold-icon", "light"})
         EXPECT_EQ(Child(icon, name).ActiveSelf(), std::string(name) == picture) << name;
     EXPECT_EQ(number.GetGameObject().GetComponent<engine::Text>()->Value(),

@@ -52,7 +52,10 @@ class MultiRewardTest : public store_test::AdFixture {
         return stars;
     }
     ButtonStateManager& DoubleLook() const {
-        return *popup->GetTransform().Find(MultiReward::kDoublePath)->GetGameObject().GetComponent<ButtonStateManager>();
+        return *popup->GetTransform()
+                    .Find(MultiReward::kDoublePath)
+                    ->GetGameObject()
+                    .GetComponent<ButtonStateManager>();
     }
 
     engine::GameObject* popup = nullptr;

@@ -5,6 +5,7 @@
 #include "engine/ui/Text.h"
 #include "game/scenes/PopupTemplates.h"
 #include "game/store/ButtonStateManager.h"
+#include "game/store/IncomeManager.h"
 #include "tests/game/store/AdFixture.h"
 
 #include <gtest/gtest.h>
@@ -54,6 +55,7 @@ TEST_F(AdsFreeCoinButtonTest, TenClaimsADayFromTheFirstThenTheCountdownUntilThey
     EXPECT_TRUE(free->Disable->ActiveSelf());
     runtime.Advance(1.1);
     EXPECT_EQ(free->Timer->Value().substr(0, 5), "21:59");
+    EXPECT_EQ(IncomeManager::Instance()->reward_last_time, 0) << "free coins do not hold interstitials back";
 
     Claim(); // used up: no advert, no coins
     EXPECT_EQ(network->ShowingKind(), "");
