@@ -88,6 +88,7 @@ std::string CountdownText(double secondsLeft) {
 LocalAdNetwork::LocalAdNetwork() { EnsureHost(); }
 
 LocalAdNetwork::~LocalAdNetwork() {
+    ReleaseGameTime(m_showing);
     // The screens belong to the engine; take them down with the network so no button outlives it.
     if (GameObject* host = m_host.Get()) {
         if (auto* ticker = host->GetComponent<AdNetworkHost>())
@@ -159,13 +160,27 @@ void LocalAdNetwork::Open(bool rewarded, std::string_view position, std::functio
     slot.state = Load::Loading;
     slot.readyAt = 0;
     m_showing = Showing{true, rewarded, std::string(position), Time::RealtimeSinceStartup() + kAdSeconds,
-                        std::move(done)};
+                        std::move(done), std::nullopt};
     Log::Info("Advert: {} at '{}' shown", ShowingKind(), position);
     if (m_scripted) {
         Finish(*m_scripted);
         return;
     }
+    HoldGameTime();
     BuildScreen(rewarded);
+}
+
+void LocalAdNetwork::HoldGameTime() {
+    if (!Runtime::HasCurrent() || m_showing.heldTimeScale)
+        return;
+    m_showing.heldTimeScale = Time::TimeScale();
+    Time::TimeScale(0);
+}
+
+void LocalAdNetwork::ReleaseGameTime(Showing& showing) const {
+    if (showing.heldTimeScale && Runtime::HasCurrent())
+        Time::TimeScale(*showing.heldTimeScale);
+    showing.heldTimeScale.reset();
 }
 
 void LocalAdNetwork::BuildScreen(bool rewarded) {
@@ -193,6 +208,8 @@ bool LocalAdNetwork::FinishShowing(AdOutcome outcome) {
 
 void LocalAdNetwork::Finish(AdOutcome outcome) {
     Showing ended = std::exchange(m_showing, Showing{});
+    // Game time runs again before anyone hears of the outcome.
+    ReleaseGameTime(ended);
     if (GameObject* screen = m_screen.Get())
         GameObject::Destroy(screen);
     m_screen = nullptr;

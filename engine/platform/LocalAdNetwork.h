@@ -13,8 +13,10 @@ class GameObject;
 
 // The advert network that runs offline: adverts "load" for a couple of seconds of real time and
 // play as an in-game screen over everything, with a countdown and a close button. Watching to
-// the end counts as watched; closing before that as closed. Tests and the drive protocol script
-// it: readiness of each kind and the outcome of adverts shown from then on.
+// the end counts as watched; closing before that as closed. While the screen shows, game time
+// stands still (time scale 0), as it does on a phone while another app covers the game; the
+// screen itself counts down on real time. Tests and the drive protocol script it: readiness of
+// each kind and the outcome of adverts shown from then on.
 class LocalAdNetwork final : public IAdNetwork {
   public:
     // Real seconds an advert takes to load.
@@ -74,6 +76,8 @@ class LocalAdNetwork final : public IAdNetwork {
         std::string position;
         double endsAt = 0;
         std::function<void(bool)> done;
+        // The time scale to restore when the screen closes; unset while the game is not held.
+        std::optional<float> heldTimeScale;
     };
 
     // Makes the network's object in the running engine when it has none (a new runtime, say).
@@ -83,6 +87,8 @@ class LocalAdNetwork final : public IAdNetwork {
     void Open(bool rewarded, std::string_view position, std::function<void(bool)> done);
     void BuildScreen(bool rewarded);
     void Finish(AdOutcome outcome);
+    void HoldGameTime();
+    void ReleaseGameTime(Showing& showing) const;
 
     Slot m_reward;
     Slot m_inter;

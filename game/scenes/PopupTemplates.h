@@ -24,6 +24,9 @@ engine::GameObject* BuildLuckyRewardPopup(engine::Transform* parent);
 // AD_BREAK: the short screen before an interstitial.
 engine::GameObject* BuildAdBreakPopup(engine::Transform* parent);
 
+// SHOPPING: for now only the free coins for adverts (AdsFreeCoinButton) and a close button.
+engine::GameObject* BuildShopPopup(engine::Transform* parent);
+
 // SETTING_PAGE: sound, vibration, restore, contact (SettingPage).
 engine::GameObject* BuildSettingPopup(engine::Transform* parent);
 // NO_MORE_LIFE: the lives, the time to the next one, and the two refills (HealthPoint).

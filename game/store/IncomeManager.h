@@ -2,10 +2,11 @@
 
 #include "game/services/Singleton.h"
 
-#include <functional>
 #include <string_view>
 
 namespace game {
+
+class PopupMananger;
 
 // Interstitial pacing: screens ask for an interstitial at a named position, and it shows only when
 // enough real time has passed since the last interstitial and since the last rewarded advert.
@@ -22,15 +23,19 @@ class IncomeManager final : public Singleton<IncomeManager> {
     double inter_last_time = 0;
     double reward_last_time = 0;
 
-    // The advert-break popup, opened (true) before the interstitial and hidden (false) when it
-    // starts; unset shows none.
-    std::function<void(bool show)> AdBreak;
+    // Set in the scene: where the advert break opens. Unset, the break opens in the popup manager
+    // of the loaded scenes, if there is one.
+    engine::Ref<PopupMananger> popupMananger;
 
     bool IsCoolDown() const;
     // Asks for an interstitial at position ("merge", "next", "replay").
     void ShowInter(std::string_view position);
     // A rewarded advert has just paid out.
     void ShowReward();
+
+  private:
+    // Opens or hides the AD_BREAK popup, without animation.
+    void AdBreak(bool show) const;
 };
 
 } // namespace game

@@ -231,8 +231,6 @@ TEST_F(MatchFixture, EveryFifthWantedHandDropFromStageThreeAsksForAnInterstitial
     game::PlyxADManager ads(*settings, std::move(local));
     game::PlyxADManager::SetInstance(&ads);
     game::IncomeManager* income = game::IncomeManager::Instance();
-    int asks = 0;
-    income->AdBreak = [&](bool show) { asks += show ? 1 : 0; };
 
     Level(20, {});
     DealAndOpen();
@@ -240,12 +238,11 @@ TEST_F(MatchFixture, EveryFifthWantedHandDropFromStageThreeAsksForAnInterstitial
     for (int drop = 1; drop <= 10; ++drop) {
         store.SetStage(drop <= 5 ? 1 : 2); // stage 2 for the first five, then stage 3
         income->inter_last_time = income->reward_last_time = -1000; // no cool-down in the way
-        const int before = asks;
         Report(Spawn("apple"));
         runtime.Advance(kJudged);
         if (network->AdShowing())
             network->FinishShowing(engine::AdOutcome::Closed);
-        if (asks > before)
+        if (income->inter_last_time > -1000) // set to now when the break opened
             asked.push_back(drop);
     }
     EXPECT_EQ(asked, std::vector<int>{10}) << "the fifth drop came before stage 3";

@@ -1,81 +1,92 @@
 #include "game/store/IncomeManager.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
-#include "engine/platform/LocalAdNetwork.h"
-#include "engine/storage/SettingsStore.h"
-#include "game/store/PlyxADManager.h"
+#include "engine/tween/Tweens.h"
+#include "game/scenes/PopupTemplates.h"
+#include "game/services/GameEndPopUp.h"
+#include "tests/game/store/AdFixture.h"
 
 #include <gtest/gtest.h>
-
-#include <memory>
-#include <vector>
 
 namespace game {
 namespace {
 
-// Pacing over the local advert network, which always has an interstitial loaded unless told not to.
-class IncomeManagerTest : public ::testing::Test {
+// Pacing with the scene's advert-break popup.
+class IncomeManagerTest : public store_test::AdFixture {
   protected:
-    IncomeManagerTest() : settings(engine::SettingsStore::InMemory()) {
-        auto local = std::make_unique<engine::LocalAdNetwork>();
-        network = local.get();
-        network->InterReady(true);
-        ads = std::make_unique<PlyxADManager>(*settings, std::move(local));
-        PlyxADManager::SetInstance(ads.get());
+    IncomeManagerTest() {
+        AddPopup(PopupWidget::AD_BREAK, BuildAdBreakPopup);
         income = engine::GameObject::Create("IncomeManager")->AddComponent<IncomeManager>();
-        income->AdBreak = [this](bool show) { breaks.push_back(show); };
+        income->popupMananger = popups;
     }
-    ~IncomeManagerTest() override { PlyxADManager::SetInstance(nullptr); }
 
     // Asks at "merge"; whether the advert break opened.
     bool Ask() {
-        const size_t before = breaks.size();
         income->ShowInter("merge");
-        return breaks.size() > before;
+        return popups->IsOpen(PopupWidget::AD_BREAK);
     }
-
-    void FinishAdvert() {
-        if (network->AdShowing())
-            network->FinishShowing(engine::AdOutcome::Closed);
+    // Lets a break run into its advert and closes the advert.
+    void Finish() {
+        runtime.Advance(IncomeManager::kBreakDelay + 0.1);
+        EndAdvert(engine::AdOutcome::Closed);
     }
+    double Now() const { return engine::Time::RealtimeSinceStartup(); }
 
-    engine::Runtime runtime;
-    std::unique_ptr<engine::SettingsStore> settings;
-    engine::LocalAdNetwork* network = nullptr;
-    std::unique_ptr<PlyxADManager> ads;
     IncomeManager* income = nullptr;
-    std::vector<bool> breaks;
 };
 
-TEST_F(IncomeManagerTest, InterstitialsWaitTwoMinutesAfterTheLastOne) {
-    EXPECT_FALSE(Ask()) << "none in the first two minutes of the run";
-    runtime.Advance(119);
+TEST_F(IncomeManagerTest, NoInterstitialInTheFirstTwoMinutesOfTheRun) {
     EXPECT_FALSE(Ask());
-    runtime.Advance(2);
-    ASSERT_TRUE(Ask());
-    EXPECT_NEAR(income->inter_last_time, engine::Time::RealtimeSinceStartup(), 1e-6);
-    EXPECT_FALSE(network->AdShowing()) << "the advert break shows first";
-    runtime.Advance(IncomeManager::kBreakDelay + 0.1);
-    EXPECT_EQ(breaks, (std::vector<bool>{true, false}));
-    EXPECT_EQ(network->ShowingKind(), "interstitial");
-    EXPECT_EQ(network->ShowingPosition(), "merge");
-    FinishAdvert();
-
     runtime.Advance(119);
     EXPECT_FALSE(Ask());
     runtime.Advance(2);
     EXPECT_TRUE(Ask());
 }
 
-TEST_F(IncomeManagerTest, ARewardedAdvertHoldsInterstitialsBackForSixtyThreeSeconds) {
-    runtime.Advance(200);
+TEST_F(IncomeManagerTest, TheLastInterstitialAndTheLastRewardEachHoldTheNextBack) {
+    struct Case {
+        double interAgo, rewardAgo;
+        bool opens;
+    };
+    const Case cases[] = {
+        {119, 1000, false}, {121, 64, true}, {1000, 62, false}, {121, 1000, true}, {1000, 63.5, true}};
+    runtime.Advance(1100);
+    for (const Case& c : cases) {
+        network->InterReady(true); // the last one shown is used up
+        income->inter_last_time = Now() - c.interAgo;
+        income->reward_last_time = Now() - c.rewardAgo;
+        EXPECT_EQ(Ask(), c.opens) << c.interAgo << " s after an interstitial, " << c.rewardAgo
+                                  << " s after a reward";
+        if (c.opens) {
+            EXPECT_NEAR(income->inter_last_time, Now(), 1e-9);
+        }
+        Finish();
+    }
+}
+
+TEST_F(IncomeManagerTest, AShownRewardCountsFromNow) {
+    runtime.Advance(300);
     income->ShowReward();
     runtime.Advance(62);
-    EXPECT_FALSE(Ask()) << "the last interstitial was long ago, but a reward was just paid";
+    EXPECT_FALSE(Ask());
     runtime.Advance(2);
     EXPECT_TRUE(Ask());
+}
+
+TEST_F(IncomeManagerTest, TheBreakShowsPlainlyAndTheAdvertStartsSevenTenthsOfASecondLater) {
+    runtime.Advance(130);
+    ASSERT_TRUE(Ask());
+    GameEndPopUp* frame = popups->Find(PopupWidget::AD_BREAK)->GetComponent<GameEndPopUp>();
+    EXPECT_FALSE(engine::Tweens::IsTweening(&frame->PopupBorder->GetGameObject().GetTransform()))
+        << "opened without animation";
+    runtime.Advance(0.6);
+    EXPECT_FALSE(network->AdShowing());
+    EXPECT_TRUE(popups->IsOpen(PopupWidget::AD_BREAK));
+    runtime.Advance(0.15);
+    EXPECT_FALSE(popups->IsOpen(PopupWidget::AD_BREAK)) << "hidden at once as the advert starts";
+    EXPECT_EQ(network->ShowingKind(), "interstitial");
+    EXPECT_EQ(network->ShowingPosition(), "merge");
 }
 
 TEST_F(IncomeManagerTest, NoInterstitialReadyOpensNoBreakAndKeepsTheTime) {
@@ -85,6 +96,14 @@ TEST_F(IncomeManagerTest, NoInterstitialReadyOpensNoBreakAndKeepsTheTime) {
     EXPECT_EQ(income->inter_last_time, 0);
     runtime.Advance(1);
     EXPECT_FALSE(network->AdShowing());
+}
+
+TEST_F(IncomeManagerTest, WithoutABreakTemplateTheAdvertStillRuns) {
+    popups->prefabs.clear();
+    runtime.Advance(130);
+    income->ShowInter("next");
+    runtime.Advance(IncomeManager::kBreakDelay + 0.1);
+    EXPECT_EQ(network->ShowingPosition(), "next");
 }
 
 } // namespace
