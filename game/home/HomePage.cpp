@@ -8,7 +8,11 @@
 #include "game/data/MonoUtils.h"
 #include "game/data/StageManager.h"
 #include "game/data/UBus.h"
+#include "game/data/RewardType.h"
+#include "game/home/LuckyReward.h"
 #include "game/services/AudioManager.h"
+#include "game/services/GameAnalytics.h"
+#include "game/services/GameEndPopUp.h"
 #include "game/services/I18n.h"
 #include "game/services/PopupMananger.h"
 #include "game/store/PlyxADManager.h"
@@ -92,10 +96,40 @@ void HomePage::Popup(const std::string& widgit) {
 
 void HomePage::HandleClose(PopupWidget, engine::GameObject*) { EnableStart(); }
 
-void HomePage::HandleChecked(PopupWidget widget, engine::GameObject*) {
+void HomePage::HandleChecked(PopupWidget widget, engine::GameObject* popup) {
     EnableStart();
     if (widget == PopupWidget::NO_MORE_LIFE && StageManager::Instance().Life() > 0)
         StartLevel();
+    if (widget == PopupWidget::LUCKY_REWARD && popup)
+        if (auto* lucky = popup->GetComponentInChildren<LuckyReward>())
+            OpenLuckyGift(*lucky);
+}
+
+// The gift's reward is granted once the box has opened and shown it; the popup then closes.
+void HomePage::OpenLuckyGift(LuckyReward& lucky) {
+    engine::Ref<LuckyReward> gift(&lucky);
+    lucky.OnComplete = [gift] {
+        LuckyReward* opened = gift.Get();
+        if (!opened)
+            return;
+        StageManager& store = StageManager::Instance();
+        for (const auto& [type, amount] : opened->Reward()) {
+            if (type == RewardType::GOLDCOIN) {
+                store.AddGoldCoin(amount);
+                GameAnalytics::CoinObtain(store.Stage(), "Lucky", amount, "");
+                UBus::Publish(UBusEventType::GOLD_UPDATE);
+                continue;
+            }
+            if (type == RewardType::HINT)
+                store.AddPropHintCount(amount);
+            else if (type == RewardType::SHUFFLE)
+                store.AddShuffleCount(amount);
+            GameAnalytics::PropsObtain(store.Stage(), std::string(RewardName(type)), amount, "Lucky");
+        }
+        if (GameEndPopUp* frame = GameEndPopUp::Above(opened->GetGameObject()))
+            frame->OnCloseClick();
+    };
+    lucky.Open();
 }
 
 void HomePage::HandleCancle(PopupWidget, engine::GameObject*) {}
@@ -130,6 +164,13 @@ engine::GameObject* HomePage::Open(PopupWidget widget, bool animation) {
     }
 }
 
-void HomePage::OfferLuckyGift() {}
+// Once a launch, the first time the player comes home from a level won with stars to show.
+void HomePage::OfferLuckyGift() {
+    static bool offered = false;
+    if (offered || MonoUtils::StarReward <= 0)
+        return;
+    offered = true;
+    Open(PopupWidget::LUCKY_REWARD);
+}
 
 } // namespace game

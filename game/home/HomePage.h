@@ -14,6 +14,7 @@ class Text;
 
 namespace game {
 
+class LuckyReward;
 class PopupMananger;
 struct UBusEvent;
 
@@ -47,6 +48,7 @@ class HomePage final : public engine::Component {
     void StartLevel();
     void EnableStart();
     void OfferLuckyGift();
+    void OpenLuckyGift(LuckyReward& lucky);
 };
 
 } // namespace game

@@ -8,7 +8,9 @@
 #include "game/data/MonoUtils.h"
 #include "game/data/StageManager.h"
 #include "game/data/UBus.h"
+#include "engine/tween/Tween.h"
 #include "game/scenes/SceneKit.h"
+#include "game/store/GoldBanner.h"
 #include "game/services/I18n.h"
 
 #include <string>
@@ -17,23 +19,14 @@ namespace game {
 
 namespace {
 
-// Until the coin banner of its own lands, the banner's coin display counts by itself: each
-// arriving group adds its coins, the end of a flight shows the stored total.
-void CountCoins(engine::Text* label, const UBusEvent& evt) {
-    if (!label)
-        return;
-    if (evt.type == UBusEventType::GOLD_ADD) {
-        const int* amount = evt.Data<int>();
-        int shown = 0;
-        try {
-            shown = std::stoi(label->Value());
-        } catch (const std::exception&) {
-            shown = 0;
-        }
-        label->Value(std::to_string(shown + (amount ? *amount : 0)));
-    } else if (evt.type == UBusEventType::GOLD_UPDATE && StageManager::HasInstance()) {
-        label->Value(std::to_string(StageManager::Instance().GetGoldCoin()));
-    }
+// A ring that swells and fades over the coin icon as coins land.
+engine::GameObject* CoinBurst(engine::Transform* parent) {
+    engine::Image* ring = kit::Panel(parent->GetGameObject(), "CoinBurst", {0, 0.5f}, {45, 0}, {70, 70},
+                                     kit::palette::Gold, engine::UiShape::Ring);
+    ring->RaycastTarget(false);
+    engine::Tween::Scale(&ring->GetTransform(), 1.8f, 0.3f);
+    engine::Tween::To([ring] { return ring->Alpha(); }, [ring](float a) { ring->Alpha(a); }, 0.0f, 0.3f, ring);
+    return &ring->GetGameObject();
 }
 
 } // namespace
@@ -51,8 +44,8 @@ TopBanner* TopBanner::Build(engine::GameObject& canvas) {
     kit::Place(stars, {-300, 0});
 
     engine::Image* coins = kit::Panel(root, "GoldCoin", {1, 0.5f}, {-170, 0}, {280, 90}, kit::palette::Panel);
-    kit::Panel(coins->GetGameObject(), "Glod", {0, 0.5f}, {45, 0}, {70, 70}, kit::palette::Gold,
-               engine::UiShape::Circle);
+    engine::Image* icon = kit::Panel(coins->GetGameObject(), "Glod", {0, 0.5f}, {45, 0}, {70, 70},
+                                     kit::palette::Gold, engine::UiShape::Circle);
     engine::Text* coinCount =
         kit::Label(coins->GetGameObject(), "CoinQuatity",
                    std::to_string(StageManager::HasInstance() ? StageManager::Instance().GetGoldCoin() : 0),
@@ -60,13 +53,16 @@ TopBanner* TopBanner::Build(engine::GameObject& canvas) {
     kit::Place(coinCount, {30, 0});
     coins->GetGameObject().SetActive(false);
 
+    auto* counter = coins->GetGameObject().AddComponent<game::GoldBanner>();
+    counter->GoldIcon = icon;
+    counter->CoinQuatity = coinCount;
+    counter->expandEffect = CoinBurst;
+
     auto* banner = root.AddComponent<TopBanner>();
     banner->LevelTitle = title;
     banner->RewardStar = &star->Rect();
     banner->StarCountText = stars;
     banner->GoldCoin = &coins->GetGameObject();
-    engine::Ref<engine::Text> coinLabel = coinCount;
-    banner->GoldBanner = [coinLabel](const UBusEvent& evt) { CountCoins(coinLabel.Get(), evt); };
     banner->AimCoins(); // GoldCoin was set after it became active
     return banner;
 }

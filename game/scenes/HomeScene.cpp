@@ -16,6 +16,7 @@
 #include "game/scenes/SceneKit.h"
 #include "game/services/I18n.h"
 #include "game/services/PopupMananger.h"
+#include "game/store/GoldBanner.h"
 #include "game/store/IncomeManager.h"
 
 #include <algorithm>
@@ -42,21 +43,12 @@ PopupMananger* BuildHomePopups() {
         {PopupWidget::MULTI_REWARD, BuildMultiRewardPopup},
         {PopupWidget::LUCKY_REWARD, BuildLuckyRewardPopup},
         {PopupWidget::AD_BREAK, BuildAdBreakPopup},
-        soon(PopupWidget::SHOPPING, "Shop"),
+        {PopupWidget::SHOPPING, BuildShopPopup},
         soon(PopupWidget::SPECIAL_OFFER, "Special offer"),
         soon(PopupWidget::PROP_EXCHANGE, "Get more props"),
         soon(PopupWidget::UFO_INFORMATION, "UFO rush"),
     };
-    IncomeManager* income = IncomeManager::Instance();
-    income->AdBreak = [popups = engine::Ref<PopupMananger>(popups)](bool show) {
-        PopupMananger* manager = popups.Get();
-        if (!manager)
-            return;
-        if (show)
-            manager->PopUp(PopupWidget::AD_BREAK, false);
-        else
-            manager->PopHide(PopupWidget::AD_BREAK, false);
-    };
+    IncomeManager::Instance()->popupMananger = popups;
     return popups;
 }
 
@@ -90,10 +82,16 @@ void BuildHomeScene(engine::Scene&, GameContext& context) {
     Backdrop(canvas, "Background", palette::Sky);
 
     engine::Image* coins = Panel(canvas, "Coins", {0, 1}, {230, -110}, {340, 120}, {0, 0, 0, 0.45f});
-    Panel(coins->GetGameObject(), "Icon", {0, 0.5f}, {55, 0}, {80, 80}, palette::Gold, engine::UiShape::Circle);
-    Place(Label(coins->GetGameObject(), "Amount", std::to_string(store.GetGoldCoin()), 56, palette::White,
-                {220, 100}),
-          {40, 0});
+    engine::Image* coinIcon =
+        Panel(coins->GetGameObject(), "Icon", {0, 0.5f}, {55, 0}, {80, 80}, palette::Gold, engine::UiShape::Circle);
+    engine::Text* coinAmount =
+        Label(coins->GetGameObject(), "Amount", std::to_string(store.GetGoldCoin()), 56, palette::White, {220, 100});
+    Place(coinAmount, {40, 0});
+    coins->GetGameObject().SetActive(false); // the counter wakes with its labels set
+    auto* counter = coins->GetGameObject().AddComponent<GoldBanner>();
+    counter->GoldIcon = coinIcon;
+    counter->CoinQuatity = coinAmount;
+    coins->GetGameObject().SetActive(true);
     LivesDisplay(canvas);
 
     Place(Label(canvas, "Title", "Heap Hunt", 130, palette::White, {1000, 200}), {0, 520});

@@ -126,21 +126,12 @@ PopupMananger* BuildLevelPopups() {
         {PopupWidget::GAME_PAUSE, BuildPausePopup},
         {PopupWidget::MULTI_REWARD, BuildMultiRewardPopup},
         {PopupWidget::AD_BREAK, BuildAdBreakPopup},
-        {PopupWidget::SHOPPING, [](engine::Transform* parent) { return kit::ComingSoonPopup(parent, PopupWidget::SHOPPING, "Shop"); }},
+        {PopupWidget::SHOPPING, BuildShopPopup},
         {PopupWidget::SPECIAL_OFFER, [](engine::Transform* parent) { return kit::ComingSoonPopup(parent, PopupWidget::SPECIAL_OFFER, "Special offer"); }},
         {PopupWidget::PROP_EXCHANGE, [](engine::Transform* parent) { return kit::ComingSoonPopup(parent, PopupWidget::PROP_EXCHANGE, "Get more props"); }},
         {PopupWidget::UFO_INFORMATION, [](engine::Transform* parent) { return kit::ComingSoonPopup(parent, PopupWidget::UFO_INFORMATION, "UFO rush"); }},
     };
-    IncomeManager* income = IncomeManager::Instance();
-    income->AdBreak = [popups = engine::Ref<PopupMananger>(popups)](bool show) {
-        PopupMananger* manager = popups.Get();
-        if (!manager)
-            return;
-        if (show)
-            manager->PopUp(PopupWidget::AD_BREAK, false);
-        else
-            manager->PopHide(PopupWidget::AD_BREAK, false);
-    };
+    IncomeManager::Instance()->popupMananger = popups;
     return popups;
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <vector>
 
 using testing_support::DriveProcess;
 using testing_support::TempDir;
@@ -61,9 +62,22 @@ TEST(LevelLifecycleScenario, TwoLevelsClearedThroughTheStarRewardRaiseTheStarChe
     EXPECT_EQ(state["lives"], 5) << "a newcomer's first lives tick fills them";
     EXPECT_EQ(state["level"]["timer"]["showing"], false) << "stage 1 shows no timer";
     ASSERT_TRUE(ClearLevel(drive));
-    ASSERT_EQ(drive.TapEnding("MULTI_REWARD/PopupBorder/Close")["ok"], true);
+    ASSERT_EQ(drive.TapEnding("MULTI_REWARD/PopupBorder/Claim")["ok"], true);
     ASSERT_TRUE(drive.UntilScene("Home", 5));
-    const int chestAfterOne = drive.State()["chestStar"];
+    drive.Advance(0.5);
+    // The first level won in a launch brings the lucky gift: the player opens it.
+    state = drive.State();
+    ASSERT_TRUE(PopupOpen(state, "LUCKY_REWARD")) << state["popups"].dump();
+    const int coins = state["coins"], hints = state["props"]["hint"], shuffles = state["props"]["shuffle"];
+    ASSERT_EQ(drive.TapEnding("LUCKY_REWARD/PopupBorder/Option/Open")["ok"], true);
+    drive.Advance(4);
+    state = drive.State();
+    EXPECT_FALSE(PopupOpen(state, "LUCKY_REWARD"));
+    const std::vector<int> gained{state["coins"].get<int>() - coins, state["props"]["hint"].get<int>() - hints,
+                                  state["props"]["shuffle"].get<int>() - shuffles};
+    const std::vector<std::vector<int>> table{{10, 0, 0}, {0, 3, 0}, {0, 0, 1}};
+    EXPECT_NE(std::find(table.begin(), table.end(), gained), table.end()) << "one reward of the gift's table";
+    const int chestAfterOne = state["chestStar"];
 
     ASSERT_EQ(drive.TapEnding("Canvas/PlayButton")["ok"], true);
     ASSERT_TRUE(drive.UntilScene("Main", 5));
@@ -76,7 +90,7 @@ TEST(LevelLifecycleScenario, TwoLevelsClearedThroughTheStarRewardRaiseTheStarChe
     const int tally = state["level"]["starReward"];
     EXPECT_GT(tally, 0);
     EXPECT_EQ(state["stage"], 3) << "the stage advances as the level is cleared";
-    ASSERT_EQ(drive.TapEnding("MULTI_REWARD/PopupBorder/Close")["ok"], true);
+    ASSERT_EQ(drive.TapEnding("MULTI_REWARD/PopupBorder/Claim")["ok"], true);
     ASSERT_TRUE(drive.UntilScene("Home", 5));
     state = drive.State();
     EXPECT_EQ(state["stage"], 3);

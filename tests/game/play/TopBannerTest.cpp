@@ -3,6 +3,7 @@
 #include "engine/core/Transform.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/data/StageManager.h"
 #include "game/play/RewardStar.h"
 
 #include <vector>
@@ -41,14 +42,14 @@ TEST_F(TopBannerTest, ShowsAndHidesTheCoinsAndForwardsCoinEvents) {
     };
     auto* coinText =
         banner->GoldCoin->GetTransform().Find("CoinQuatity")->GetGameObject().GetComponent<engine::Text>();
-    const std::string coinsBefore = coinText->Value();
 
     EXPECT_FALSE(banner->GoldCoin->ActiveSelf());
     UBus::Publish(UBusEventType::GOLD_SHOW);
     EXPECT_TRUE(banner->GoldCoin->ActiveSelf());
     UBus::Publish(UBusEventType::GOLD_HIDE);
     EXPECT_FALSE(banner->GoldCoin->ActiveSelf());
-    EXPECT_EQ(coinText->Value(), coinsBefore);
+    EXPECT_EQ(coinText->Value(), std::to_string(game::StageManager::Instance().GetGoldCoin()))
+        << "shown, the counter reads the stored total";
     EXPECT_TRUE(forwarded.empty());
 
     UBus::Publish(UBusEvent{UBusEventType::GOLD_ADD, 25});
