@@ -183,7 +183,7 @@ engine::GameObject* BuildRetryPopup(engine::Transform* parent) {
     game::OneMoreChange* loss = LossPanel(*lossPage, {0, 40});
     kit::BodyText(*lossPage, "Hint", "Close again to give up.", {0, -230}, {700, 80}, 44);
 
-    AdvertButton daily = MakeAdvertButton(border, "DailyFree", "Free +60 s", {0.5f, 0}, {0, 435}, {820, 150},
+    AdvertButton daily = MakeAdvertButton(border, "DailyFree", "Free +60 s", {0.5f, 0}, {0, 445}, {820, 150},
                                           popup::Confirm);
     engine::Image* badge = Icon(*daily.normal, "Badge", {330, 0}, {100, 100}, palette::White,
                                 engine::UiShape::Circle);
@@ -191,15 +191,15 @@ engine::GameObject* BuildRetryPopup(engine::Transform* parent) {
     kit::Place(daily.normal->GetTransform().Find("Label")->GetGameObject().GetComponent<engine::Text>(), {-60, 0});
 
     engine::Button* coins = kit::PlainButton(border, "Coins", "Retry", {0, 0}, {400, 150}, popup::Coins);
-    Pin(coins, {0.5f, 0}, {-220, 170});
+    Pin(coins, {0.5f, 0}, {-220, 200});
     engine::GameObject& coinsFace = coins->GetGameObject();
-    kit::Place(coinsFace.GetTransform().Find("Label")->GetGameObject().GetComponent<engine::Text>(), {-75, 0});
-    CoinIcon(coinsFace, {60, 0}, 70);
+    kit::Place(coinsFace.GetTransform().Find("Label")->GetGameObject().GetComponent<engine::Text>(), {-85, 0});
+    CoinIcon(coinsFace, {40, 0}, 70);
     kit::Place(kit::Label(coinsFace, "Price", std::to_string(RetryPopup::kRetryCoins), 56, palette::White, {110, 100}),
-               {145, 0});
+               {130, 0});
 
     AdvertButton revive =
-        MakeAdvertButton(border, "AdsRevive", "Watch ad", {0.5f, 0}, {220, 170}, {400, 150}, popup::Advert);
+        MakeAdvertButton(border, "AdsRevive", "Watch ad", {0.5f, 0}, {220, 200}, {400, 150}, popup::Advert);
 
     auto* retry = parts.root->AddComponent<RetryPopup>();
     retry->DailyFree = daily.state;

@@ -32,4 +32,16 @@ TEST_F(RevivePopupsContrast, EveryTextReadsAgainstWhatItSitsOn) {
     }
 }
 
+TEST_F(RevivePopupsContrast, AFaintTextOnAPanelIsFound) {
+    engine::GameObject* popup = game::BuildPausePopup(&canvas->GetGameObject().GetTransform());
+    engine::GameObject* border = Child(popup, "PopupBorder");
+    // Gold on cream, inside a plain group: the group has no image, so the panel above it counts.
+    engine::GameObject* group = engine::GameObject::Create("Group", &border->GetTransform());
+    game::kit::Label(*group, "Faint", "faint", 40, game::kit::palette::Gold);
+    const auto low = testing_support::LowContrastTexts(*popup);
+    ASSERT_EQ(low.size(), 1u);
+    EXPECT_EQ(low[0].text, "faint");
+    EXPECT_LT(low[0].ratio, 2);
+}
+
 } // namespace
