@@ -210,3 +210,29 @@ TEST(LevelLifecycleScenario, QuittingFromThePauseCostsALifeAndTheUfoStreak) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(LevelLifecycleScenario, AWatchedAdvertRevivesTheLevelWithAMinuteAndTenCoins) {
+    TempDir data("lifecycle-revive");
+    Prepare(data.Path(), {{"stage_key", 5}});
+    DriveProcess drive(data.Path());
+    StartLevel(drive);
+    ASSERT_TRUE(TimeOut(drive, drive.State()["level"]["timer"]["left"].get<double>()));
+    const int coins = drive.State()["coins"];
+    // No advert yet: the button shows that it is loading and nothing is granted.
+    ASSERT_EQ(drive.Send({{"cmd", "ads"}, {"rewardReady", false}})["ok"], true);
+    ASSERT_EQ(drive.TapEnding("LEVEL_TIMEOUT/PopupBorder/AdsRevive")["ok"], true);
+    drive.Advance(0.5);
+    EXPECT_TRUE(PopupOpen(drive.State(), "LEVEL_TIMEOUT"));
+    ASSERT_EQ(drive.Send({{"cmd", "ads"}, {"rewardReady", true}, {"outcome", "watched"}})["ok"], true);
+    ASSERT_EQ(drive.TapEnding("LEVEL_TIMEOUT/PopupBorder/AdsRevive")["ok"], true);
+    drive.Advance(1);
+    const Json state = drive.State();
+    EXPECT_FALSE(PopupOpen(state, "LEVEL_TIMEOUT"));
+    EXPECT_EQ(state["coins"], coins + 10);
+    EXPECT_GT(state["level"]["timer"]["left"].get<double>(), 55);
+    EXPECT_EQ(state["level"]["timer"]["stopped"], false) << "the revived level's clock runs";
+}
+
+} // namespace
