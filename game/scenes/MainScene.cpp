@@ -108,7 +108,9 @@ class LevelStarter final : public engine::Component {
             goHome();
             return;
         }
-        Say(I18n::Instance().Translate("LEVEL {0} CLEAR", {store.Stage()}));
+        // A named list: a temporary one trips a false -Wmaybe-uninitialized in GCC 12 at -O3.
+        const std::vector<I18n::Arg> stage{store.Stage()};
+        Say(I18n::Instance().Translate("LEVEL {0} CLEAR", stage));
         if (CountDown* countDown = timer.Get()) {
             countDown->Clearance([goHome] {
                 StageManager::Instance().NextStage();
