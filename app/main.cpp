@@ -16,6 +16,8 @@ int main(int argc, char** argv) {
     play->add_option("--screenshot", options.screenshot, "Save a PNG after --frames frames, then exit");
     play->add_option("--frames", options.frames, "Frames to render before the screenshot");
     play->add_option("--scene", options.scene, "Scene to open first");
+    play->add_option("--fps", options.fps, "Frame cap (default 60 without vsync; 0: none)")
+        ->check(CLI::NonNegativeNumber);
 
     auto* drive = cli.add_subcommand("drive", "Run headless, driven by JSON lines on standard input");
     drive->add_option("--scene", options.scene, "Scene to open first");
