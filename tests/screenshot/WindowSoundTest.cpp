@@ -31,7 +31,8 @@ int Peak(const std::filesystem::path& file) {
     const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     int peak = 0;
     for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        const auto sample = static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) | (static_cast<uint8_t>(bytes[i + 1]) << 8));
+        const auto sample =
+            static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) | (static_cast<uint8_t>(bytes[i + 1]) << 8));
         peak = std::max(peak, std::abs(static_cast<int>(sample)));
     }
     return peak;
@@ -55,10 +56,11 @@ int PlayInWindow(const TempDir& data, const std::string& audioDriver, const std:
     }
     const auto recording = data.Path() / "mixed.raw";
     // Leak checks are off for the windowed child: the GL driver keeps allocations to its exit.
-    const std::string command = "ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=" + audioDriver +
-                                " SDL_DISKAUDIOFILE='" + recording.string() +
-                                "' SDL_DISKAUDIODELAY=1 xvfb-run -a -s '-screen 0 1080x1920x24' sh '" +
-                                script.string() + "' > /dev/null 2>&1";
+    const std::string command =
+        "ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=" + audioDriver +
+        " SDL_DISKAUDIOFILE='" + recording.string() +
+        "' SDL_DISKAUDIODELAY=1 xvfb-run -a -s '-screen 0 1080x1920x24' sh '" + script.string() +
+        "' > /dev/null 2>&1";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -72,7 +74,8 @@ TEST(WindowSound, PressingPlayOnTheHomeScreenIsHeardThroughTheMixer) {
     const std::string press = "w=$(timeout 30 xdotool search --sync --name 'Heap Hunt' | head -n 1)\n"
                               "sleep 1\n"
                               "xdotool mousemove --window \"$w\" 270 610 click 1\n";
-    const int code = PlayInWindow(data, "disk", "--scene Home --fps 60 --frames 360 --screenshot " + Shot(data), press);
+    const int code =
+        PlayInWindow(data, "disk", "--scene Home --fps 60 --frames 360 --screenshot " + Shot(data), press);
     const std::string log = ReadText(data.Path() / "heaphunt.log");
     ASSERT_EQ(code, 0) << log;
     EXPECT_NE(log.find("Audio back end: SDL_mixer"), std::string::npos) << log;
@@ -84,7 +87,8 @@ TEST(WindowSound, WithoutADeviceTheWindowPlaysOnSilentlyAndSaysSoOnce) {
     if (!Installed("xvfb-run"))
         GTEST_SKIP() << "xvfb-run is not installed";
     TempDir data("nosound");
-    const int code = PlayInWindow(data, "no-such-driver", "--scene Home --frames 5 --screenshot " + Shot(data), "");
+    const int code =
+        PlayInWindow(data, "no-such-driver", "--scene Home --frames 5 --screenshot " + Shot(data), "");
     const std::string log = ReadText(data.Path() / "heaphunt.log");
     ASSERT_EQ(code, 0) << log;
     const auto first = log.find("plays silently");

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -81,7 +82,7 @@ void PrintTo(const GroupCase& c, std::ostream* out) {
 }
 
 std::string GroupName(const testing::TestParamInfo<GroupCase>& info) {
-    const auto percent = [](float alpha) { return std::to_string(static_cast<int>(alpha * 100 + 0.5f)); };
+    const auto percent = [](float alpha) { return std::to_string(std::lround(alpha * 100)); };
     return "Outer" + percent(info.param.outerAlpha) + "Inner" + percent(info.param.innerAlpha) +
            (info.param.innerIgnoresParents ? "IgnoringParents" : "");
 }
