@@ -3,7 +3,12 @@
 
 #include <CLI/CLI.hpp>
 
-int main(int argc, char** argv) {
+#include <exception>
+#include <iostream>
+
+namespace {
+
+int Run(int argc, char** argv) {
     CLI::App cli{"Heap Hunt: lift items out of the pile and drop the wanted ones into the hole."};
     cli.require_subcommand(0, 1);
     cli.fallthrough(); // the shared options may follow the mode: `heaphunt play --data-dir X`
@@ -19,6 +24,8 @@ int main(int argc, char** argv) {
     play->add_option("--drive", options.driveScript,
                      "Drive the window with protocol requests from this file ('-': standard input); "
                      "adds the \"screenshot\" request");
+    play->add_option("--fps", options.fps, "Frame cap (default 60 without vsync; 0: none)")
+        ->check(CLI::NonNegativeNumber);
 
     auto* drive = cli.add_subcommand("drive", "Run headless, driven by JSON lines on standard input");
     drive->add_option("--scene", options.scene, "Scene to open first");
@@ -31,4 +38,18 @@ int main(int argc, char** argv) {
     if (check->parsed())
         return app::RunCheckContent(options);
     return app::RunPlay(options);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception& error) {
+        // Nothing should get here; if something does, say what rather than abort without a word.
+        std::cerr << "heaphunt: " << error.what() << '\n';
+    } catch (...) {
+        std::cerr << "heaphunt: stopped by an unknown error\n";
+    }
+    return 1;
 }

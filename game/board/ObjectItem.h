@@ -111,13 +111,13 @@ class ObjectItem final : public engine::Component {
 
     // Flights.
     void FlipInMatchPreview();
-    void AutoMerge(const glm::vec3& target, float deplay, bool isHint);
+    void AutoMerge(const glm::vec3& target, float delay, bool isHint);
     void Collect(const glm::vec3& target, std::function<void()> finished);
     void PushBack(const glm::vec3& target, std::function<void()> callback);
     void Launch(const glm::vec3& target, float duration, engine::GameObject* tail);
     void Shuffle();
     glm::vec3 ShuffleTarget();
-    void Lightning(engine::GameObject* light, engine::GameObject* clound, float deplay, int index);
+    void Lightning(engine::GameObject* light, engine::GameObject* cloud, float delay, int index);
     void Enlarge(engine::GameObject* effect);
     void MoveTo(const glm::vec3& target);
     void UnFreeze() { ForbidTouch = false; }

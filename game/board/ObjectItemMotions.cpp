@@ -132,7 +132,7 @@ void ObjectItem::FlipInMatchPreview() {
         });
 }
 
-void ObjectItem::AutoMerge(const glm::vec3& target, float deplay, bool isHint) {
+void ObjectItem::AutoMerge(const glm::vec3& target, float delay, bool isHint) {
     SetTrigger(true);
     if (rigidBody) {
         rigidBody->UseGravity(false);
@@ -152,7 +152,7 @@ void ObjectItem::AutoMerge(const glm::vec3& target, float deplay, bool isHint) {
     engine::Transform* transform = &GetTransform();
     engine::Ref<ObjectItem> self(this);
     engine::Sequence::Create()
-        .AppendInterval(deplay)
+        .AppendInterval(delay)
         .Append(engine::Tween::Move(transform, lifted, kMergeLiftDuration).SetEase(engine::Ease::Linear))
         .Join(engine::Tween::Scale(transform, localeScale * zoom * kMergeLiftScale, kMergeLiftDuration)
                   .SetEase(engine::Ease::Linear))
@@ -304,21 +304,21 @@ glm::vec3 ObjectItem::ShuffleTarget() {
     return engine::RandomOrder(candidates, 1).front();
 }
 
-void ObjectItem::Lightning(engine::GameObject* light, engine::GameObject* clound, float deplay, int index) {
+void ObjectItem::Lightning(engine::GameObject* light, engine::GameObject* cloud, float delay, int index) {
     const glm::vec3 b = Utils::Bounds(GetGameObject(), true);
     const float shown = GetTransform().LocalScale().x;
     const float k = shown != 0 ? localeScale.x / shown : 1.0f;
     const float m = glm::length(glm::vec3(0, b.y * k * 0.5f, -b.z * k * 0.7f));
     const glm::vec3 position = GetTransform().Position();
     const glm::vec3 spot = position + TowardsCamera(position) * m;
-    for (engine::GameObject* effect : {light, clound}) {
+    for (engine::GameObject* effect : {light, cloud}) {
         if (!effect)
             continue;
         effect->SetActive(false);
         effect->GetTransform().Position(spot);
     }
     const std::string number = std::to_string(LightningSoundNumber(index));
-    engine::Ref<engine::GameObject> lightRef(light), cloudRef(clound);
+    engine::Ref<engine::GameObject> lightRef(light), cloudRef(cloud);
     engine::Ref<ObjectItem> self(this);
     engine::Dispatcher::Post(
         this,
@@ -331,9 +331,9 @@ void ObjectItem::Lightning(engine::GameObject* light, engine::GameObject* clound
             engine::Dispatcher::Post(
                 self.Get(),
                 [self, lightRef, cloudRef, number] {
-                    if (engine::GameObject* cloud = cloudRef.Get()) {
-                        cloud->SetActive(true);
-                        PlayParticles(*cloud);
+                    if (engine::GameObject* smoke = cloudRef.Get()) {
+                        smoke->SetActive(true);
+                        PlayParticles(*smoke);
                     }
                     AudioManager::Instance()->PlayNewSound("LightningBoltDestroy" + number);
                     engine::Dispatcher::Post(
@@ -350,7 +350,7 @@ void ObjectItem::Lightning(engine::GameObject* light, engine::GameObject* clound
                 },
                 kStrikeStep);
         },
-        deplay);
+        delay);
 }
 
 void ObjectItem::Enlarge(engine::GameObject* effect) {

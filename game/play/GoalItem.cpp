@@ -192,7 +192,7 @@ void GoalItem::Match() {
     Amount(_amount - 1);
 }
 
-void GoalItem::MoveTo(glm::vec2 target, float duration, float deplay, std::function<void()> callback) {
+void GoalItem::MoveTo(glm::vec2 target, float duration, float delay, std::function<void()> callback) {
     OnOpenCallback = std::move(callback);
     engine::RectTransform& rect = engine::RectTransform::Of(GetGameObject());
     // A newer move replaces a card's unfinished one; its own completion opens the card.
@@ -200,7 +200,7 @@ void GoalItem::MoveTo(glm::vec2 target, float duration, float deplay, std::funct
     engine::Tween::To([&rect] { return rect.AnchoredPosition(); },
                       [&rect](glm::vec2 position) { rect.AnchoredPosition(position); }, target, duration,
                       &rect)
-        .SetDelay(deplay)
+        .SetDelay(delay)
         .OnComplete([this] {
             // A card that filled up while sliding is closing: opening it again would lose its "finish".
             if (_isOpen || IsFull() || !animator)

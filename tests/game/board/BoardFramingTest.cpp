@@ -50,6 +50,8 @@ struct FramingCase {
     float matchPointZ; // z of the match point
 };
 
+void PrintTo(const FramingCase& c, std::ostream* out) { *out << c.name << " (" << c.width << " x " << c.height << ")"; }
+
 class BorderAdaptorTest : public ::testing::TestWithParam<FramingCase> {};
 
 // A camera of size 5 over (0, 20, 0.9), a 220-unit top bar and a 260-unit bottom bar; the
@@ -129,6 +131,11 @@ struct NotchCase {
     engine::Rect expected;
 };
 
+void PrintTo(const NotchCase& c, std::ostream* out) {
+    *out << c.name << " (insets " << c.answer.left << ", " << c.answer.right << ", " << c.answer.top << ", "
+         << c.answer.bottom << ")";
+}
+
 class NotchAnswerTest : public NotchTest, public ::testing::WithParamInterface<NotchCase> {};
 
 TEST_P(NotchAnswerTest, TheAnswerGivesTheSafeArea) {
@@ -155,6 +162,8 @@ struct AdaptCase {
     int width, height;
     glm::vec2 expected; // from (100, 200) at the reference 1080 x 1920
 };
+
+void PrintTo(const AdaptCase& c, std::ostream* out) { *out << c.name << " (" << c.width << " x " << c.height << ")"; }
 
 class UIAdaptorTest : public ::testing::TestWithParam<AdaptCase> {};
 

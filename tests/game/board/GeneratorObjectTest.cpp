@@ -135,7 +135,9 @@ struct GridCase {
     int layers;
 };
 
-void PrintTo(const GridCase& grid, std::ostream* out) { *out << grid.objects << " objects"; }
+void PrintTo(const GridCase& grid, std::ostream* out) {
+    *out << grid.objects << " objects in " << grid.columns << " x " << grid.rows << " x " << grid.layers;
+}
 
 class GeneratorGridTest : public GeneratorTest, public ::testing::WithParamInterface<GridCase> {};
 
@@ -225,6 +227,10 @@ struct StageCase {
     int stage;
     bool waitsByTheHole;
 };
+
+void PrintTo(const StageCase& c, std::ostream* out) {
+    *out << "stage " << c.stage << (c.waitsByTheHole ? ", lightning by the hole" : ", no lightning by the hole");
+}
 
 class GeneratorStageTest : public GeneratorTest, public ::testing::WithParamInterface<StageCase> {};
 

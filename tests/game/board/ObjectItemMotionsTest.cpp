@@ -60,9 +60,11 @@ TEST_F(ObjectItemMotionsTest, ReleasedInTheZoneTheItemTurnsOverThePlaceAndReport
 }
 
 struct MergeCase {
-    float deplay;
+    float delay;
     bool isHint;
 };
+
+void PrintTo(const MergeCase& c, std::ostream* out) { *out << "delay " << c.delay << " s" << (c.isHint ? ", hint" : ""); }
 
 class AutoMergeTest : public ObjectItemMotionsTest, public ::testing::WithParamInterface<MergeCase> {};
 
@@ -74,7 +76,7 @@ TEST_P(AutoMergeTest, FliesOnItsOwnReportsAfterDelayPlusFlightAndIgnoresFreezes)
     double reported = -1;
     item->OnFinished = [&](ObjectItem*, bool) { reported = Now(); };
 
-    item->AutoMerge(kHolePosition, c.deplay, c.isHint);
+    item->AutoMerge(kHolePosition, c.delay, c.isHint);
     const double started = Now();
     EXPECT_EQ(item->IsAutoMerge(), !c.isHint);
     EXPECT_TRUE(item->IsMatch());
@@ -87,7 +89,7 @@ TEST_P(AutoMergeTest, FliesOnItsOwnReportsAfterDelayPlusFlightAndIgnoresFreezes)
 
     StepUntil([&] { return reported >= 0; }, 2.0);
     ASSERT_GE(reported, 0);
-    EXPECT_NEAR(reported - started, c.deplay + 0.52, kFrame + 1e-4);
+    EXPECT_NEAR(reported - started, c.delay + 0.52, kFrame + 1e-4);
     EXPECT_FALSE(item->isDraging);
     EXPECT_TRUE(item->IsMatch());
     ExpectNear(item->GetTransform().Position(), kHolePosition + glm::vec3(0, 0.9f + kHalfHeight, 0), 1e-3f);
@@ -97,7 +99,13 @@ TEST_P(AutoMergeTest, FliesOnItsOwnReportsAfterDelayPlusFlightAndIgnoresFreezes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Flights, AutoMergeTest,
-                         ::testing::Values(MergeCase{0, true}, MergeCase{0.25f, false}));
+                         ::testing::Values(MergeCase{0, true}, MergeCase{0.25f, false}),
+                         [](const auto& param) {
+                             const float delay = param.param.delay;
+                             return (delay == 0 ? std::string("AtOnce")
+                                                : "After" + std::to_string(static_cast<int>(delay * 1000)) + "Ms") +
+                                    (param.param.isHint ? "AsHint" : "");
+                         });
 
 TEST_F(ObjectItemMotionsTest, PushBackStandsOverTheHoleThenHopsIntoTheBoxAndDriftsAway) {
     ObjectItem* item = SpawnItem({0, 1.15f, -4});
@@ -181,6 +189,10 @@ TEST_F(ObjectItemMotionsTest, LaunchCarriesItsFlightSpeedOnAndReturnsTheTailAfte
 
 enum class Boxed { ByObstacles, ByTheArea };
 
+const char* BoxedName(Boxed boxed) { return boxed == Boxed::ByObstacles ? "ByObstacles" : "ByTheArea"; }
+
+void PrintTo(Boxed boxed, std::ostream* out) { *out << BoxedName(boxed); }
+
 class ShuffleBoxedTest : public ObjectItemMotionsTest, public ::testing::WithParamInterface<Boxed> {};
 
 TEST_P(ShuffleBoxedTest, AnItemWithNoFreeNeighbourHopsInPlace) {
@@ -210,7 +222,8 @@ TEST_P(ShuffleBoxedTest, AnItemWithNoFreeNeighbourHopsInPlace) {
     EXPECT_NEAR(v.z, 0, 1e-3f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Boxes, ShuffleBoxedTest, ::testing::Values(Boxed::ByObstacles, Boxed::ByTheArea));
+INSTANTIATE_TEST_SUITE_P(Boxes, ShuffleBoxedTest, ::testing::Values(Boxed::ByObstacles, Boxed::ByTheArea),
+                         [](const auto& param) { return std::string(BoxedName(param.param)); });
 
 TEST_F(ObjectItemMotionsTest, ShuffleJumpsToANeighbourOneStepUpAndIsPushedOnwards) {
     ObjectItem* item = SpawnItem({0, 0.3f, 1});

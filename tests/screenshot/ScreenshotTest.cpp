@@ -45,6 +45,8 @@ struct Shot {
     int frames; // the loading scene hands over to the home screen after a few frames
 };
 
+void PrintTo(const Shot& shot, std::ostream* out) { *out << shot.scene << " after " << shot.frames << " frames"; }
+
 class Screenshot : public ::testing::TestWithParam<Shot> {};
 
 TEST_P(Screenshot, SceneDrawsAPictureWithContent) {
@@ -65,6 +67,7 @@ TEST_P(Screenshot, SceneDrawsAPictureWithContent) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, Screenshot,
-                         ::testing::Values(Shot{"sandbox", 120}, Shot{"Home", 30}, Shot{"Main", 30}, Shot{"Preload", 4}));
+                         ::testing::Values(Shot{"sandbox", 120}, Shot{"Home", 30}, Shot{"Main", 30}, Shot{"Preload", 4}),
+                         [](const auto& param) { return std::string(param.param.scene); });
 
 } // namespace
