@@ -10,9 +10,11 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/board/AnroidNotchScreen.h"
+#include "game/board/BoardFit.h"
 #include "game/board/BorderAdaptor.h"
 #include "game/board/ContainerTemplates.h"
 #include "game/board/GeneratorObject.h"
@@ -186,9 +188,15 @@ void BuildMainScene(engine::Scene&, GameContext& context) {
     using namespace kit;
     context.CreateServices();
     RegisterContainerTemplates(context.Content());
-    TopDownCamera(palette::Night);
+    engine::Camera* camera = TopDownCamera(palette::Night);
 
     engine::GameObject& canvas = RootCanvas("Canvas")->GetGameObject();
+    // The camera and the canvas take the window's shape before the board is framed.
+    engine::GameObject* fitting = engine::GameObject::Create("BoardFit");
+    auto* fit = fitting->AddComponent<BoardFit>();
+    fit->camera = camera;
+    fit->scaler = canvas.GetComponent<engine::CanvasScaler>();
+    fit->Fit();
     engine::Image* topBar = Panel(canvas, "TopBar", {0.5f, 1}, {0, -kTopBarHeight / 2}, {1080, kTopBarHeight},
                                   palette::Night, engine::UiShape::Rect);
     TopBanner* banner = TopBanner::Build(canvas);
@@ -238,6 +246,7 @@ void BuildMainScene(engine::Scene&, GameContext& context) {
     border->TopbannerUI = &engine::RectTransform::Of(topBar->GetGameObject());
     border->BottomUI = &engine::RectTransform::Of(bottomBar->GetGameObject());
     framing->SetActive(true);
+    fit->border = border;
 
     // The hole keeps its place in front of the match point on every screen shape.
     const float holeZ = matchPoint->GetTransform().Position().z - kHoleBehindMatchPoint;
