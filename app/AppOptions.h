@@ -14,6 +14,9 @@ struct AppOptions {
     std::string screenshot;
     int frames = 0;
     std::string scene;
+    // The window's size in points, "WIDTHxHEIGHT" on the command line.
+    int windowWidth = 540;
+    int windowHeight = 960;
 };
 
 } // namespace app

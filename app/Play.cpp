@@ -12,7 +12,7 @@ namespace app {
 int RunPlay(const AppOptions& options) {
     GameHost host(options, false);
     Window window;
-    if (!window.Open("Heap Hunt", 540, 960)) {
+    if (!window.Open("Heap Hunt", options.windowWidth, options.windowHeight)) {
         std::cerr << "Heap Hunt could not open its window; see the log in " << host.DataDir().string()
                   << ". (Without a display, try: xvfb-run heaphunt play)\n";
         return 1;

@@ -3,6 +3,9 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cstdio>
+#include <string>
+
 int main(int argc, char** argv) {
     CLI::App cli{"Heap Hunt: lift items out of the pile and drop the wanted ones into the hole."};
     cli.require_subcommand(0, 1);
@@ -16,6 +19,16 @@ int main(int argc, char** argv) {
     play->add_option("--screenshot", options.screenshot, "Save a PNG after --frames frames, then exit");
     play->add_option("--frames", options.frames, "Frames to render before the screenshot");
     play->add_option("--scene", options.scene, "Scene to open first");
+    std::string size;
+    play->add_option("--size", size, "Window size, WIDTHxHEIGHT (default 540x960)")
+        ->check([](const std::string& text) {
+            int w = 0, h = 0;
+            char x = 0;
+            return std::sscanf(text.c_str(), "%d%c%d", &w, &x, &h) == 3 && (x == 'x' || x == 'X') && w >= 64 &&
+                           h >= 64 && w <= 8192 && h <= 8192
+                       ? std::string()
+                       : std::string("--size must be WIDTHxHEIGHT, each 64 ... 8192");
+        });
 
     auto* drive = cli.add_subcommand("drive", "Run headless, driven by JSON lines on standard input");
     drive->add_option("--scene", options.scene, "Scene to open first");
@@ -23,6 +36,10 @@ int main(int argc, char** argv) {
     auto* check = cli.add_subcommand("check-content", "Report every fault of a content folder; non-zero if any");
 
     CLI11_PARSE(cli, argc, argv);
+    if (!size.empty()) {
+        char x = 0;
+        std::sscanf(size.c_str(), "%d%c%d", &options.windowWidth, &x, &options.windowHeight);
+    }
     if (drive->parsed())
         return app::RunDrive(options);
     if (check->parsed())

@@ -37,6 +37,7 @@
 #include "game/data/StageManager.h"
 #include "game/scenes/BoxStage.h"
 #include "game/scenes/GameContext.h"
+#include "game/scenes/HoleModel.h"
 #include "game/scenes/SceneKit.h"
 #include "game/services/I18n.h"
 
@@ -147,13 +148,13 @@ engine::GameObject* Burst(const std::string& name, const glm::vec4& color, int c
     return object;
 }
 
-engine::GameObject* Shape(engine::GameObject& parent, const std::string& name, const std::string& shape,
-                          glm::vec3 position, glm::vec3 size, const glm::vec4& color) {
-    engine::GameObject* object = engine::GameObject::Create(name, &parent.GetTransform());
-    object->GetTransform().LocalPosition(position);
-    object->GetTransform().LocalScale(size);
-    object->AddComponent<engine::MeshRenderer>(shape, color);
-    return object;
+// A bar across the whole width of the screen, whatever its shape, at its anchor's height.
+void StretchAcross(engine::Image& bar, float anchorY) {
+    engine::RectTransform& rect = engine::RectTransform::Of(bar.GetGameObject());
+    const glm::vec2 position = rect.AnchoredPosition();
+    rect.Anchors({0, anchorY}, {1, anchorY});
+    rect.SizeDelta({0, rect.SizeDelta().y});
+    rect.AnchoredPosition(position);
 }
 
 // An invisible solid box, for the panels that keep the pile off the hole at the start.
@@ -163,22 +164,6 @@ engine::GameObject* Blocker(const std::string& name, glm::vec3 position, glm::ve
     object->GetTransform().LocalScale(size);
     object->AddComponent<engine::BoxCollider>()->Size(glm::vec3(1));
     return object;
-}
-
-// The hole at the bottom centre with its two doors, closed.
-engine::GameObject* Hole(glm::vec3 position) {
-    engine::GameObject* hole = engine::GameObject::Create("Hole");
-    hole->GetTransform().Position(position);
-    const float diameter = 2 * kHoleRadius;
-    Shape(*hole, "Rim", "cylinder", {0, 0.01f, 0}, {diameter + 0.36f, 0.02f, diameter + 0.36f},
-          {0.95f, 0.72f, 0.2f, 1});
-    Shape(*hole, "Pit", "cylinder", {0, 0.02f, 0}, {diameter, 0.02f, diameter}, {0.05f, 0.05f, 0.08f, 1});
-    // Each door covers half of the pit, with a dark slit between them.
-    const glm::vec3 door{kHoleRadius - 0.05f, 0.03f, diameter * 0.8f};
-    const glm::vec4 doorColor{0.42f, 0.46f, 0.54f, 1};
-    Shape(*hole, "DoorLeft", "box", {-kHoleRadius / 2 - 0.025f, 0.05f, 0}, door, doorColor);
-    Shape(*hole, "DoorRight", "box", {kHoleRadius / 2 + 0.025f, 0.05f, 0}, door, doorColor);
-    return hole;
 }
 
 } // namespace
@@ -199,6 +184,7 @@ void BuildMainScene(engine::Scene&, GameContext& context) {
     fit->Fit();
     engine::Image* topBar = Panel(canvas, "TopBar", {0.5f, 1}, {0, -kTopBarHeight / 2}, {1080, kTopBarHeight},
                                   palette::Night, engine::UiShape::Rect);
+    StretchAcross(*topBar, 1);
     TopBanner* banner = TopBanner::Build(canvas);
     CountDown* timer = CountDown::Build(canvas, banner->RewardStar.Get());
     engine::RectTransform::Of(timer->GetGameObject()).AnchoredPosition({330, -250});
@@ -209,6 +195,7 @@ void BuildMainScene(engine::Scene&, GameContext& context) {
     message->GetGameObject().SetActive(false);
     engine::Image* bottomBar = Panel(canvas, "BottomBar", {0.5f, 0}, {0, kBottomBarHeight / 2},
                                      {1080, kBottomBarHeight}, palette::Night, engine::UiShape::Rect);
+    StretchAcross(*bottomBar, 0);
     Button(canvas, "HomeButton", "<", {0, 0}, {110, kBottomBarHeight / 2}, {140, 140}, palette::Sky,
            [] { engine::SceneManager::LoadScene("Home"); });
 
@@ -250,7 +237,9 @@ void BuildMainScene(engine::Scene&, GameContext& context) {
 
     // The hole keeps its place in front of the match point on every screen shape.
     const float holeZ = matchPoint->GetTransform().Position().z - kHoleBehindMatchPoint;
-    engine::GameObject* hole = Hole({0, kFloorY + 0.01f, holeZ});
+    HoleModel holeModel;
+    holeModel.radius = kHoleRadius;
+    engine::GameObject* hole = holeModel.Build({0, kFloorY + 0.01f, holeZ});
 
     // The match zone's trigger volume; solid until the level opens it. It lies on "Ignore
     // Raycast" so that a finger over the hole still picks the item under it.
