@@ -27,11 +27,19 @@ std::string LastSegment(std::string_view path) {
 
 // Whether a grid slot lies in the field: the outer columns of the widest grid stand a little
 // closer to the side walls than an item's half size, which the pile settles out.
+constexpr float kGridSideMargin = 0.3f;
+
 bool FitsField(const glm::vec3& world) {
     const PlayField& field = PlayField::Current();
-    constexpr float kSideMargin = 0.3f;
-    return world.x >= field.left + kSideMargin && world.x <= field.right - kSideMargin &&
+    return world.x >= field.left + kGridSideMargin && world.x <= field.right - kGridSideMargin &&
            world.z >= field.bottom + PlayField::kItemMargin && world.z <= field.top - PlayField::kItemMargin;
+}
+
+glm::vec3 IntoField(glm::vec3 world) {
+    const PlayField& field = PlayField::Current();
+    const glm::vec3 across = field.Clamp(world, kGridSideMargin);
+    const glm::vec3 along = field.Clamp(world, PlayField::kItemMargin);
+    return {across.x, world.y, along.z};
 }
 
 bool Contains(const std::vector<std::string>& ids, std::string_view id) {
@@ -166,7 +174,7 @@ void GeneratorObject::Arrange(const std::vector<engine::GameObject*>& items, boo
         if (!FitsField(world)) {
             const bool topSide = world.z > 0;
             const int column = (kept[k] + xCount / 2) % xCount;
-            world = PlayField::Current().Clamp(world);
+            world = IntoField(world);
             world.y = yStart + static_cast<float>(layers + raised[{column, topSide}]++);
         }
         ObjectItem* item = object->GetComponent<ObjectItem>();

@@ -24,4 +24,23 @@ private:
 std::vector<nlohmann::json> RunDrive(const std::filesystem::path& dataDir, const std::vector<std::string>& lines,
                                      const std::string& extraArgs = "");
 
+// A `heaphunt drive` process talked to one request at a time, for tests that decide their next
+// move from the last answer, as a player does.
+class DriveChild {
+public:
+    DriveChild(const std::filesystem::path& dataDir, const std::string& extraArgs = "");
+    ~DriveChild();
+    DriveChild(const DriveChild&) = delete;
+    DriveChild& operator=(const DriveChild&) = delete;
+
+    // Sends one request and waits for its answer ({"unparsed": text} when it is not JSON, null
+    // when the process has gone).
+    nlohmann::json Ask(const nlohmann::json& request);
+
+private:
+    int m_pid = -1;
+    FILE* m_in = nullptr;  // the child's standard input
+    FILE* m_out = nullptr; // its standard output
+};
+
 } // namespace testing_support
