@@ -2,16 +2,14 @@
 
 #include "app/DriveSession.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Screen.h"
 #include "engine/input/EventSystem.h"
 #include "engine/input/Input.h"
-#include "engine/physics/Collider.h"
-#include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
-#include "engine/core/Screen.h"
 #include "game/board/GeneratorObject.h"
 #include "game/board/ItemReach.h"
-#include "game/board/PlayField.h"
 #include "game/board/ObjectItem.h"
+#include "game/board/PlayField.h"
 #include "game/data/MonoUtils.h"
 
 #include <glm/glm.hpp>
@@ -96,11 +94,16 @@ glm::vec2 TouchPointOn(const game::ObjectItem& item) {
     return reach.screen;
 }
 
+bool OnScreen(glm::vec2 screen) {
+    return std::isfinite(screen.x) && std::isfinite(screen.y) && screen.x >= 0 && screen.y >= 0 &&
+           screen.x < static_cast<float>(engine::Screen::Width()) &&
+           screen.y < static_cast<float>(engine::Screen::Height());
+}
+
 // A finger moves only over the screen.
 glm::vec2 ScreenDestination(const glm::vec3& world) {
     const glm::vec2 screen = ScreenOf(world);
-    if (screen.x < 0 || screen.y < 0 || screen.x >= static_cast<float>(engine::Screen::Width()) ||
-        screen.y >= static_cast<float>(engine::Screen::Height()))
+    if (!OnScreen(screen))
         throw DriveError("the destination is off the screen");
     return screen;
 }
@@ -182,8 +185,7 @@ Json Flick(GameHost& host, const Json& request) {
     glm::vec2 screen = from;
     for (int i = 1; i <= kFlickFrames; ++i) {
         screen = ScreenOf(start + direction * (speed * kFrame * static_cast<float>(i)));
-        if (screen.x < 0 || screen.y < 0 || screen.x >= static_cast<float>(engine::Screen::Width()) ||
-            screen.y >= static_cast<float>(engine::Screen::Height()))
+        if (!OnScreen(screen))
             break; // the finger leaves the glass at its edge
 
         engine::Input::FeedPointer(engine::PointerPhase::Move, screen);
@@ -213,9 +215,7 @@ Json Pointer(GameHost& host, const Json& request, bool& down) {
         !request["screen"][0].is_number() || !request["screen"][1].is_number())
         throw DriveError("'pointer' needs \"screen\": [x,y] in pixels from the bottom left");
     const glm::vec2 screen{request["screen"][0].get<float>(), request["screen"][1].get<float>()};
-    if (!std::isfinite(screen.x) || !std::isfinite(screen.y) || screen.x < 0 || screen.y < 0 ||
-        screen.x >= static_cast<float>(engine::Screen::Width()) ||
-        screen.y >= static_cast<float>(engine::Screen::Height()))
+    if (!OnScreen(screen))
         throw DriveError("the point is off the screen (" + std::to_string(engine::Screen::Width()) + " x " +
                          std::to_string(engine::Screen::Height()) + ")");
     if (fed == engine::PointerPhase::Down && down)
