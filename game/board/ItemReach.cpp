@@ -9,6 +9,7 @@
 #include "game/board/Utils.h"
 
 #include <array>
+#include <vector>
 
 namespace game {
 
@@ -40,36 +41,46 @@ ItemReach ItemReach::Of(const ObjectItem& item) {
     }
     const engine::ColliderBounds bounds = item.CombinedBounds();
     const float maxDistance = camera->FarClipPlane() - camera->NearClipPlane();
-    bool anyOnScreen = false, anyClear = false;
+    std::vector<glm::vec2> onScreen;
     for (float fz : kSpots)
         for (float fx : kSpots) {
             const glm::vec3 spot =
                 bounds.center + glm::vec3(fx * bounds.extents.x, bounds.extents.y, fz * bounds.extents.z);
             const glm::vec3 projected = camera->WorldToScreenPoint(spot);
-            const glm::vec2 screen(projected.x, projected.y);
-            if (!OnScreen(screen))
-                continue;
-            anyOnScreen = true;
-            if (Utils::IsScreenPointOverUIObject(screen))
-                continue;
-            anyClear = true;
-            // The same ray the event system picks with: the first collider not on "Ignore Raycast".
-            engine::RaycastHit hit;
-            if (!engine::Physics::Raycast(camera->ScreenPointToRay(screen), hit, maxDistance) || !hit.collider)
-                continue;
-            const ObjectItem* front = ItemOf(*hit.collider);
-            if (front == &item) {
-                reach.reachable = true;
-                reach.screen = screen;
-                reach.blocked = Blocked::None;
-                return reach;
-            }
-            if (reach.coveredByName.empty()) {
-                reach.coveredBy = front ? front->GetGameObject().InstanceId() : 0;
-                reach.coveredByName = front ? front->Id() : hit.collider->GetGameObject().Name();
-            }
+            if (const glm::vec2 screen(projected.x, projected.y); OnScreen(screen))
+                onScreen.emplace_back(screen);
         }
-    reach.blocked = !anyOnScreen ? Blocked::OffScreen : !anyClear ? Blocked::UnderInterface : Blocked::Covered;
+    if (onScreen.empty()) {
+        reach.blocked = Blocked::OffScreen;
+        return reach;
+    }
+    // The same ray the event system picks with: the first collider not on "Ignore Raycast". The
+    // interface is asked only where the item is first under the finger: asking it is the dearer test.
+    std::vector<const ObjectItem*> front(onScreen.size(), nullptr);
+    std::vector<std::string> frontName(onScreen.size());
+    for (size_t i = 0; i < onScreen.size(); ++i) {
+        engine::RaycastHit hit;
+        if (!engine::Physics::Raycast(camera->ScreenPointToRay(onScreen[i]), hit, maxDistance) || !hit.collider)
+            continue;
+        front[i] = ItemOf(*hit.collider);
+        frontName[i] = front[i] ? front[i]->Id() : hit.collider->GetGameObject().Name();
+        if (front[i] == &item && !Utils::IsScreenPointOverUIObject(onScreen[i])) {
+            reach.reachable = true;
+            reach.screen = onScreen[i];
+            return reach;
+        }
+    }
+    // Not reachable: covered where the interface leaves it open, else under the interface.
+    reach.blocked = Blocked::UnderInterface;
+    for (size_t i = 0; i < onScreen.size(); ++i) {
+        if (front[i] == &item || Utils::IsScreenPointOverUIObject(onScreen[i]))
+            continue;
+        reach.blocked = Blocked::Covered;
+        reach.coveredBy = front[i] ? front[i]->GetGameObject().InstanceId() : 0;
+        reach.coveredByName = frontName[i];
+        if (!frontName[i].empty())
+            break;
+    }
     return reach;
 }
 
