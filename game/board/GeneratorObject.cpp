@@ -198,7 +198,7 @@ void GeneratorObject::SpecialTutorialArrange(const std::vector<engine::GameObjec
     for (engine::GameObject* object : items) {
         const ObjectItem* item = object ? object->GetComponent<ObjectItem>() : nullptr;
         if (item && item->Id() == "lightning") {
-            // The design's spot lies inside this scene's bottom wall: bring it into the field.
+            // The spot (-2, 0.3, -6) lies inside this scene's bottom wall: bring it into the field.
             object->GetTransform().Position(PlayField::Current().Clamp({-2, 0.3f, -6}));
             return;
         }

@@ -281,7 +281,7 @@ TEST_F(GeneratorFieldTest, TheLargestGridKeepsToTheField) {
             EXPECT_GE(glm::distance(places[a], places[b]), 0.7f) << "two items laid into each other";
 }
 
-// The design's spot for the stage-16 bolt lies inside the bottom wall: it is brought into the field.
+// The stage-16 bolt's spot (-2, 0.3, -6) lies inside the bottom wall: it is brought into the field.
 TEST_F(GeneratorFieldTest, TheStageSixteenBoltStartsInTheField) {
     store->SetStage(15);
     generator.Build(MakeLevel(16, {Entry("apple", 3), Entry("lightning", 1)}, {{Entry("pear", 2)}}));
