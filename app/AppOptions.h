@@ -19,6 +19,9 @@ struct AppOptions {
     std::string scene;
     // play: drive requests read from this file ("-": standard input) instead of the mouse.
     std::string driveScript;
+    // The window's size in points, "WIDTHxHEIGHT" on the command line.
+    int windowWidth = 540;
+    int windowHeight = 960;
 };
 
 } // namespace app

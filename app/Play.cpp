@@ -17,7 +17,7 @@ int RunPlay(const AppOptions& options) {
     // A driven window runs on the frames' clock, as the headless game does.
     GameHost host(options, !options.driveScript.empty());
     Window window;
-    if (!window.Open("Heap Hunt", 540, 960)) {
+    if (!window.Open("Heap Hunt", options.windowWidth, options.windowHeight)) {
         std::cerr << "Heap Hunt could not open its window; see the log in " << host.DataDir().string()
                   << ". (Without a display, try: xvfb-run heaphunt play)\n";
         return 1;

@@ -17,12 +17,16 @@
 #include <algorithm>
 #include <chrono>
 #include <thread>
+#include <cmath>
 
 namespace app {
 
 namespace {
 constexpr double kMaxFrameSeconds = 0.1; // a stall (a dragged window) is not replayed as game time
 constexpr double kDefaultFps = 60;
+// The game is portrait: its screen's shape stays between these, letterboxed inside the window.
+constexpr double kNarrowest = 9.0 / 21.0;
+constexpr double kWidest = 3.0 / 4.0;
 
 } // namespace
 
@@ -78,8 +82,16 @@ bool Window::Open(const std::string& title, int width, int height) {
 void Window::SyncScreenSize() {
     int width = 0, height = 0;
     SDL_GL_GetDrawableSize(m_window, &width, &height);
-    if (width > 0 && height > 0)
-        engine::Screen::SetSize(width, height);
+    if (width <= 0 || height <= 0)
+        return;
+    const glm::ivec2 window(width, height);
+    glm::ivec2 screen = window;
+    const double aspect = static_cast<double>(width) / height;
+    if (aspect > kWidest)
+        screen.x = static_cast<int>(std::lround(height * kWidest));
+    else if (aspect < kNarrowest)
+        screen.y = static_cast<int>(std::lround(width / kNarrowest));
+    engine::Screen::SetFrame((window - screen) / 2, screen, window);
 }
 
 void Window::Draw() {

@@ -3,8 +3,10 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cstdio>
 #include <exception>
 #include <iostream>
+#include <string>
 
 namespace {
 
@@ -26,6 +28,16 @@ int Run(int argc, char** argv) {
                      "adds the \"screenshot\" request");
     play->add_option("--fps", options.fps, "Frame cap (default 60 without vsync; 0: none)")
         ->check(CLI::NonNegativeNumber);
+    std::string size;
+    play->add_option("--size", size, "Window size, WIDTHxHEIGHT (default 540x960)")
+        ->check([](const std::string& text) {
+            int w = 0, h = 0;
+            char x = 0;
+            return std::sscanf(text.c_str(), "%d%c%d", &w, &x, &h) == 3 && (x == 'x' || x == 'X') && w >= 64 &&
+                           h >= 64 && w <= 8192 && h <= 8192
+                       ? std::string()
+                       : std::string("--size must be WIDTHxHEIGHT, each 64 ... 8192");
+        });
 
     auto* drive = cli.add_subcommand("drive", "Run headless, driven by JSON lines on standard input");
     drive->add_option("--scene", options.scene, "Scene to open first");
@@ -33,6 +45,10 @@ int Run(int argc, char** argv) {
     auto* check = cli.add_subcommand("check-content", "Report every fault of a content folder; non-zero if any");
 
     CLI11_PARSE(cli, argc, argv);
+    if (!size.empty()) {
+        char x = 0;
+        std::sscanf(size.c_str(), "%d%c%d", &options.windowWidth, &x, &options.windowHeight);
+    }
     if (drive->parsed())
         return app::RunDrive(options);
     if (check->parsed())

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "game/board/GeneratorObject.h"
+#include "game/board/ItemReach.h"
 #include "game/board/ObjectItem.h"
 #include "game/data/MonoUtils.h"
 #include "game/data/StageManager.h"
@@ -27,7 +28,8 @@ void DescribeLevel(nlohmann::ordered_json& state) {
                          {"id", item->Id()},
                          {"type", item->Type()},
                          {"position", {p.x, p.y, p.z}},
-                         {"match", item->IsMatch()}});
+                         {"match", item->IsMatch()},
+                         {"reachable", ItemReach::Of(*item).reachable}});
     }
     level["items"] = std::move(items);
 

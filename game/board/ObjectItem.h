@@ -101,6 +101,8 @@ class ObjectItem final : public engine::Component {
     void Reset();
     // Bounds reset: 8 units above the board container, falling.
     void ResetState();
+    // Whether a body at rest under physics has left the field (over a wall, say).
+    bool EscapedField(const glm::vec3& position) const;
     // The touch point on the drag plane, clamped to the drag area.
     glm::vec3 TouchPoint() const;
     glm::vec3 CheckSaveArea(glm::vec3 position) const;

@@ -3,6 +3,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorCallback.h"
 #include "engine/core/GameObject.h"
+#include "engine/render/Camera.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Pool.h"
 #include "engine/render/Renderer.h"
@@ -57,6 +58,11 @@ engine::TextureId PortraitOf(const std::string& id) {
     if (const LoadedTemplate prefab = ResLoader::Instance().LoadPrefabs(id)) {
         engine::Pool& pool = engine::Pool::Main();
         if (engine::GameObject* instance = pool.Spawn(LastSegment(prefab.path), *prefab.factory, nullptr)) {
+            // The card shows the item as the board's camera shows it: the instance takes the pose
+            // a board item starts in, and the portrait looks the way the camera does.
+            const engine::Camera* camera = engine::Camera::Main();
+            renderer.PortraitAngles(camera ? engine::Transform::QuatToEuler(camera->GetTransform().Rotation())
+                                           : glm::vec3(90, 0, 0));
             texture = renderer.RenderPortrait(*instance, GoalItem::kPortraitSize);
             pool.Despawn(instance);
         }

@@ -4,10 +4,12 @@
 #include "engine/core/Transform.h"
 #include "engine/platform/Haptics.h"
 #include "engine/resources/Resources.h"
+#include "game/board/PlayField.h"
 #include "game/services/AudioManager.h"
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +22,7 @@ namespace board_test {
 namespace {
 
 using game::ObjectItem;
+using game::PlayField;
 
 float AngleBetween(const glm::quat& a, const glm::quat& b) {
     return glm::degrees(glm::angle(glm::normalize(glm::inverse(a) * b)));
@@ -160,8 +163,29 @@ TEST_F(ObjectItemMotionsTest, CollectShrinksIntoTheTargetAndGivesTheItemBackToTh
     EXPECT_EQ(engine::Pool::Main().Idle("cube"), 1u);
 }
 
-TEST_F(ObjectItemMotionsTest, LaunchCarriesItsFlightSpeedOnAndReturnsTheTailAfterLanding) {
-    ObjectItem* item = SpawnItem({0, 0.5f, -4});
+struct LaunchCase {
+    const char* name;
+    glm::vec3 target;
+    glm::vec3 landing; // inside the field from x -3 to 3, z -3.5 to 4
+};
+
+class LaunchTest : public ObjectItemMotionsTest, public ::testing::WithParamInterface<LaunchCase> {
+  protected:
+    LaunchTest() {
+        PlayField field;
+        field.left = -3;
+        field.right = 3;
+        field.bottom = -3.5f;
+        field.top = 4;
+        PlayField::Current(field);
+    }
+    ~LaunchTest() override { PlayField::Clear(); }
+};
+
+// A launch lands inside the field and hands on its flight's direction at a speed the walls hold.
+TEST_P(LaunchTest, LandsInTheFieldCarryingACappedSpeedAndReturnsTheTail) {
+    const LaunchCase c = GetParam();
+    ObjectItem* item = SpawnItem({0, 0.5f, -3});
     engine::GameObject* tail = engine::Pool::Main().Spawn("tail", [](engine::Transform* parent) {
         engine::GameObject* effect = engine::GameObject::Create("tail", parent);
         effect->AddComponent<engine::ParticleSystem>();
@@ -170,22 +194,31 @@ TEST_F(ObjectItemMotionsTest, LaunchCarriesItsFlightSpeedOnAndReturnsTheTailAfte
     tail->SetActive(false);
     Step();
     const glm::vec3 start = item->GetTransform().Position();
-    const glm::vec3 target{2.5f, 1.1f, 0.3f};
     const float duration = 0.3f;
-    item->Launch(target, duration, tail);
+    item->Launch(c.target, duration, tail);
     const double launched = Now();
     EXPECT_TRUE(tail->ActiveSelf());
     EXPECT_TRUE(item->rigidBody->IsKinematic());
 
     const double landed = StepUntil([&] { return !item->rigidBody->IsKinematic(); }, 1.0);
     EXPECT_NEAR(landed - launched, duration, kFrame + 1e-4);
-    ExpectNear(item->GetTransform().Position(), target, 1e-3f);
-    ExpectNear(item->rigidBody->Velocity(), (target - start) / duration, 1e-3f);
-    ExpectNear(tail->GetTransform().Position(), target, 1e-3f);
+    ExpectNear(item->GetTransform().Position(), c.landing, 1e-3f);
+    const glm::vec3 flight = (c.landing - start) / duration;
+    ExpectNear(item->rigidBody->Velocity(), glm::normalize(flight) * std::min(glm::length(flight), 3.0f), 1e-3f);
+    EXPECT_LE(glm::length(item->rigidBody->Velocity()), 3.0f + 1e-3f);
+    ExpectNear(tail->GetTransform().Position(), c.landing, 1e-3f);
     EXPECT_TRUE(tail->ActiveSelf());
     const double returned = StepUntil([&] { return !tail->ActiveSelf(); }, 1.0);
     EXPECT_NEAR(returned - landed, 0.2, kFrame + 1e-4);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, LaunchTest,
+    ::testing::Values(LaunchCase{"Slow", {0.3f, 0.9f, -2.8f}, {0.3f, 0.9f, -2.8f}},
+                      LaunchCase{"FastInside", {2.2f, 1.1f, 0.3f}, {2.2f, 1.1f, 0.3f}},
+                      LaunchCase{"PastTheSideWall", {3.2f, 1.1f, 0.3f}, {3 - PlayField::kItemMargin, 1.1f, 0.3f}},
+                      LaunchCase{"UnderTheTopBar", {-1, 1, 5}, {-1, 1, 4 - PlayField::kItemMargin}}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 enum class Boxed { ByObstacles, ByTheArea };
 
