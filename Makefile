@@ -2,7 +2,8 @@
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
-CMAKE_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# Release is what players and packagers build; the tests run on that same build.
+CMAKE_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=Release
 # The sanitizer build is the Clang one: a second compiler's warnings on every test run.
 ASAN_FLAGS  = -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHH_SANITIZE=ON -DCMAKE_CXX_COMPILER=clang++
 # Developer targets turn warnings into errors; `make play` (a player's build) does not.
