@@ -2,6 +2,7 @@
 
 #include "app/DriveAds.h"
 #include "app/DriveBoard.h"
+#include "app/DriveState.h"
 
 #include "engine/core/DateTime.h"
 #include "engine/core/Screen.h"
@@ -124,7 +125,7 @@ DriveSession::Json DriveSession::Until(const Json& request) {
         const std::string popup = request["popup"].get<std::string>();
         reached = [popup] {
             Json state;
-            game::DescribeState(state);
+            DescribeGame(state);
             return PopupOpen(state, popup);
         };
     } else {
@@ -142,7 +143,7 @@ DriveSession::Json DriveSession::State(const Json&) {
     state["frame"] = engine::Time::FrameCount();
     state["time"] = engine::Time::GameTime();
     state["ticks"] = engine::Time::LocalTicks();
-    game::DescribeState(state);
+    DescribeGame(state);
     state["log"] = engine::Log::TakeRecent();
     state["analytics"] = game::StatisticsController::Instance().TakeRecent();
     return state;
