@@ -66,7 +66,7 @@ void LevelEntity::Level(std::shared_ptr<game::Level> next) {
     }
     if (specialTutorial) {
         engine::Ref<LevelEntity> self(this);
-        tutorial->SpecialItemHintHidden = [self] {
+        tutorial->ItemHideCallback = [self] {
             if (LevelEntity* entity = self.Get())
                 entity->BoosterSelect();
         };

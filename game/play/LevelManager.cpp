@@ -1,5 +1,7 @@
 #include "game/play/LevelManager.h"
 
+#include "game/props/PropExchange.h"
+
 #include "engine/anim/ParticleSystem.h"
 #include "engine/core/Dispatcher.h"
 #include "engine/core/GameObject.h"
@@ -301,7 +303,7 @@ void LevelManager::HandleUbusEvent(const UBusEvent& evt) {
         break;
     case UBusEventType::POPUP_PROPEXCHANGE:
         AudioManager::Instance()->PlayNewSound("Click");
-        Open(PopupWidget::PROP_EXCHANGE);
+        PropExchange::OpenOn(Open(PopupWidget::PROP_EXCHANGE), evt);
         break;
     case UBusEventType::POPUP_UFO_INFORMATION:
         Open(PopupWidget::UFO_INFORMATION);
