@@ -46,7 +46,10 @@ engine::GameObject* BuildPropExchangePopup(engine::Transform* parent) {
     exchange->Magnet = SalePicture(border, "Magnet", "Magnet", popup::Cancel);
     exchange->ExtraTime = SalePicture(border, "ExtraTime", "Clock", popup::Advert);
     exchange->Freeze = SalePicture(border, "Freeze", "Freeze", popup::Confirm);
-    exchange->Information = BodyText(border, "Information", "", {0, -60}, {720, 150}, 46);
+    engine::Text* information = Label(border, "Information", "", 46, popup::Ink, {720, 150});
+    information->Wrap(true);
+    Place(information, {0, -60});
+    exchange->Information = information;
 
     engine::Button* buy = PlainButton(border, "Exchange", "Buy", {0, -300}, {520, 150}, popup::Confirm);
     engine::GameObject& face = buy->GetGameObject();

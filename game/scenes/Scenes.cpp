@@ -4,6 +4,9 @@
 #include "engine/core/Runtime.h"
 #include "game/board/LevelDescription.h"
 #include "game/data/StageManager.h"
+#include "game/props/PropItem.h"
+#include "game/props/Tutorial.h"
+#include "game/services/SceneLookup.h"
 #include "game/scenes/GameContext.h"
 #include "game/services/PopupMananger.h"
 #include "game/store/PlyxADManager.h"
@@ -24,6 +27,31 @@ std::unique_ptr<GameContext> RegisterScenes(engine::Runtime& runtime, engine::Se
 
 std::string FirstScene() { return "Preload"; }
 
+namespace {
+// The face of every prop and booster button on an active object: null when none is on screen.
+nlohmann::ordered_json PropFaces() {
+    nlohmann::ordered_json faces = {{"hint", nullptr},
+                                    {"shuffle", nullptr},
+                                    {"freeze", nullptr},
+                                    {"magnet", nullptr},
+                                    {"extraTime", nullptr}};
+    for (const PropItem* face : FindObjectsOfType<PropItem>()) {
+        const char* key = nullptr;
+        switch (face->PropType) {
+        case PropItem::Item::Hint: key = "hint"; break;
+        case PropItem::Item::Shuffle: key = "shuffle"; break;
+        case PropItem::Item::FreezeTime: key = "freeze"; break;
+        case PropItem::Item::Magnet: key = "magnet"; break;
+        case PropItem::Item::ExtraTime: key = "extraTime"; break;
+        default: break;
+        }
+        if (key)
+            faces[key] = std::string(PropItem::StateName(face->State()));
+    }
+    return faces;
+}
+} // namespace
+
 void DescribeState(nlohmann::ordered_json& state) {
     if (!StageManager::HasInstance())
         return;
@@ -37,6 +65,9 @@ void DescribeState(nlohmann::ordered_json& state) {
                       {"freeze", store.GetFreezeCount()},
                       {"magnet", store.GetMagnet()},
                       {"extraTime", store.GetExtraTime()}};
+    state["props"]["faces"] = PropFaces();
+    const std::optional<Tutorial::Step> step = Tutorial::Current();
+    state["tutorial"] = step ? nlohmann::ordered_json(std::string(Tutorial::StepName(*step))) : nlohmann::ordered_json();
     state["ufoStep"] = store.UfoStep();
     state["chestStar"] = store.GetChestStar();
     state["chestLevel"] = store.GetChestLevel();
