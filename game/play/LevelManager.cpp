@@ -172,6 +172,8 @@ void LevelManager::HandleChecked(PopupWidget widget, engine::GameObject* popup) 
         IncomeManager::Instance()->ShowInter("replay");
         break;
     case PopupWidget::GAME_PAUSE:
+        // Leaving a level the player has not won ends the UFO run.
+        StageManager::Instance().UfoStep(0);
         ConsumeLife();
         SetLevel();
         break;
@@ -196,6 +198,7 @@ void LevelManager::HandleCanle(PopupWidget widget, engine::GameObject* popup) {
         engine::SceneManager::LoadScene("Home");
         break;
     case PopupWidget::GAME_PAUSE:
+        StageManager::Instance().UfoStep(0);
         ConsumeLife();
         StageManager::Instance().ResetCheckPoint();
         engine::SceneManager::LoadScene("Home");

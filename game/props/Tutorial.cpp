@@ -18,8 +18,9 @@ namespace game {
 namespace {
 engine::Ref<Tutorial> s_instance;
 
-constexpr glm::vec3 kHandLift{0.1f, 2, -1.5f};
-constexpr glm::vec3 kGoalHandStart{-1.9f, 1.1f, -1.1f};
+// The board is seen from straight above: the hand is lifted towards the camera and its fingertip
+// (its pivot) rests on the point it shows.
+constexpr glm::vec3 kHandLift{0.1f, 2, 0};
 constexpr glm::vec3 kItemSpot{-2.2f, 0.8f, -0.2f};
 constexpr glm::vec2 kGoalPanelOffset{250, -260};
 constexpr float kPropHandLift = 260;
@@ -247,14 +248,19 @@ void Tutorial::GoalStep() {
     if (engine::Image* image = hand.Get())
         image->GetGameObject().SetActive(true);
     UBus::Publish(UBusEventType::ITEM_FREEZE);
-    if (ObjectItem* mouse = GeneratorObject::Instance().FindItemById(DemonstratedItem(Step::GOAL_CARD)))
-        mouse->ResetAttitude([self = engine::Ref<Tutorial>(this)] {
-            if (Tutorial* tutorial = self.Get())
-                tutorial->Hide();
-        });
-    else
+    ObjectItem* mouse = GeneratorObject::Instance().FindItemById(DemonstratedItem(Step::GOAL_CARD));
+    if (!mouse) {
+        // Nothing to demonstrate: the text alone, and the board stays free.
         engine::Log::Warn("Tutorial: no \"mouse\" on the board for the goal-card hint");
-    HandDemonstration(kGoalHandStart, CollectPoint() + kHandLift, 2.0f, 0.2f);
+        UBus::Publish(UBusEventType::ITEM_UNFREEZE);
+        return;
+    }
+    mouse->ResetAttitude([self = engine::Ref<Tutorial>(this)] {
+        if (Tutorial* tutorial = self.Get())
+            tutorial->Hide();
+    });
+    // The hand starts on the mouse it asks for (the level lays its mice out in a row).
+    HandDemonstration(mouse->GetTransform().Position() + kHandLift, CollectPoint() + kHandLift, 2.0f, 0.2f);
 }
 
 void Tutorial::PropStep(Step step) {

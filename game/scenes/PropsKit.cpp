@@ -190,6 +190,7 @@ Tutorial* BuildTutorial(engine::Transform* collectTarget) {
 
     engine::Image* hand = Panel(root, "Hand", {0.5f, 0.5f}, {0, 0}, {110, 150}, {1, 0.86f, 0.70f, 1});
     hand->RaycastTarget(false);
+    engine::RectTransform::Of(hand->GetGameObject()).Pivot({0.5f, 1}); // the fingertip
     Label(hand->GetGameObject(), "Finger", "\xE2\x98\x9D", 90, popup::Ink, {110, 150});
     hand->GetGameObject().SetActive(false);
     tutorial->hand = hand;

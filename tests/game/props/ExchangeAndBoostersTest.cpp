@@ -7,6 +7,8 @@
 #include "game/play/CountDown.h"
 #include "game/props/Boosters.h"
 #include "game/props/UFORush.h"
+#include "game/play/GoalManager.h"
+#include "game/play/LevelManager.h"
 
 namespace {
 
@@ -218,6 +220,33 @@ TEST_F(UfoGaugeTest, BelowLevelTwentyTheLockShowsAndTheGaugeStaysPut) {
     engine::GameObject* popup = Popups().Find(game::PopupWidget::BOOSTERS_SELECT);
     EXPECT_TRUE(popup->GetTransform().Find("PopupBorder/Lock")->GetGameObject().ActiveSelf());
     EXPECT_FALSE(popup->GetTransform().Find("PopupBorder/UFOPanel")->GetGameObject().ActiveSelf());
+}
+
+} // namespace
+
+namespace {
+
+class UfoStepTest : public props_test::PropsFixture {
+  protected:
+    game::LevelManager& Manager() { return *game::FindObjectsOfType<game::LevelManager>().front(); }
+};
+
+TEST_F(UfoStepTest, AWinAtNineteenStartsTheRunAndLeavingFromThePauseEndsIt) {
+    Open("Main", 19, {}, 2.0);
+    game::FindObjectsOfType<game::GoalManager>().front()->OnFinished();
+    EXPECT_EQ(StageManager::Instance().UfoStep(), 1) << "the new level is 20";
+
+    for (bool quit : {false, true}) {
+        SCOPED_TRACE(quit ? "quit" : "restart");
+        TearDown();
+        settings = engine::SettingsStore::InMemory();
+        Open("Main", 22, {{std::string(StageManager::UfoStepKey), 3}}, 2.0);
+        if (quit)
+            Manager().HandleCanle(game::PopupWidget::GAME_PAUSE, nullptr);
+        else
+            Manager().HandleChecked(game::PopupWidget::GAME_PAUSE, nullptr);
+        EXPECT_EQ(StageManager::Instance().UfoStep(), 0);
+    }
 }
 
 } // namespace
