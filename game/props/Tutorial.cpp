@@ -1,5 +1,6 @@
 #include "game/props/Tutorial.h"
 
+#include "engine/core/Dispatcher.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/tween/Sequence.h"
@@ -157,6 +158,8 @@ bool Tutorial::Begin(Step step) {
 void Tutorial::Show(Step step) {
     if (step == Step::ITEM_SMALLCHEST)
         return; // needs the chest's position
+    if (IsItemStep(step) && WaitForItem(step, CollectPoint(), kItemWaitFrames))
+        return;
     if (!Begin(step))
         return;
     switch (step) {
@@ -171,6 +174,8 @@ void Tutorial::Show(Step step) {
 }
 
 void Tutorial::Show(Step step, const glm::vec3& target) {
+    if (step == Step::ITEM_SMALLCHEST && WaitForItem(step, target, kItemWaitFrames))
+        return;
     if (!Begin(step))
         return;
     if (step != Step::ITEM_SMALLCHEST) {
@@ -179,6 +184,26 @@ void Tutorial::Show(Step step, const glm::vec3& target) {
         return;
     }
     ShowItemStep(step, target);
+}
+
+bool Tutorial::IsItemStep(Step step) {
+    return step >= Step::ITEM_LIGHTNING && step <= Step::ITEM_MYSTERYBOX;
+}
+
+// The hint may be asked for in the frame before the level's items are on the board: it comes a
+// few frames later, when they are.
+bool Tutorial::WaitForItem(Step step, const glm::vec3& target, int frames) {
+    if (Showed().contains(step) || frames <= 0 || GeneratorObject::Instance().FindItemById(DemonstratedItem(step)))
+        return false;
+    engine::Dispatcher::Post(this, [this, step, target, frames] {
+        if (WaitForItem(step, target, frames - 1))
+            return;
+        if (step == Step::ITEM_SMALLCHEST)
+            Show(step, target);
+        else if (Begin(step))
+            ShowItemStep(step, target);
+    });
+    return true;
 }
 
 void Tutorial::Hide() {

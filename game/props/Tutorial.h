@@ -85,6 +85,9 @@ class Tutorial final : public engine::Component {
     bool SpecialItemTutorial(int stage) const;
 
   private:
+    static constexpr int kItemWaitFrames = 30;
+    static bool IsItemStep(Step step);
+    bool WaitForItem(Step step, const glm::vec3& target, int frames);
     bool Begin(Step step);
     void ClearScreen();
     void ShowItemStep(Step step, const glm::vec3& target);
