@@ -103,8 +103,11 @@ void PropItem::UnLocked() {
 
 void PropItem::ShowTutorial() {
     Tutorial* tutorial = Tutorial::Instance();
-    if (!tutorial)
+    if (!tutorial) {
+        if (auto* canvas = GetGameObject().GetComponent<engine::Canvas>())
+            canvas->OverrideSorting(false);
         return;
+    }
     const glm::vec3 here = engine::RectTransform::Of(GetGameObject()).WorldPosition();
     switch (PropType) {
     case Item::Hint:
@@ -132,6 +135,10 @@ void PropItem::ShowTutorial() {
     default:
         break;
     }
+    // Raised above the popups only while its own hint is on screen.
+    if (!Tutorial::Current())
+        if (auto* canvas = GetGameObject().GetComponent<engine::Canvas>())
+            canvas->OverrideSorting(false);
 }
 
 void PropItem::ResetSort() {

@@ -31,7 +31,8 @@ constexpr float kArrowLift = 280;
 constexpr float kBoosterTipsDrop = 500;
 constexpr float kArrowSwing = 100;
 constexpr float kSwingSeconds = 1.2f;
-constexpr float kItemPanelDrop = 290;
+// The hole sits low on this screen: the item panel goes above it, clear of the props bar.
+constexpr float kItemPanelLift = 290;
 
 const char* DemonstratedItem(Tutorial::Step step) {
     switch (step) {
@@ -395,7 +396,7 @@ void Tutorial::SetSpecialItemPanelPosition(const glm::vec3& position) {
     if (engine::RectTransform* rect = RectOf(ItemPanel.Get())) {
         rect->PlaceOver(position);
         const glm::vec2 at = rect->AnchoredPosition();
-        rect->AnchoredPosition({at.x, at.y - kItemPanelDrop});
+        rect->AnchoredPosition({at.x, at.y + kItemPanelLift});
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "game/data/StageManager.h"
 #include "game/data/UBus.h"
+#include "engine/ui/Canvas.h"
 #include "game/play/CountDown.h"
 #include "game/scenes/PropsKit.h"
 
@@ -115,7 +116,10 @@ TEST_F(PropsManagerTest, TheFreeUseOnTheUnlockLevelKeepsTheCountButIsReported) {
     game::PropsManager& props = Props();
     ASSERT_EQ(props.hintProp->State(), State::Free);
     ASSERT_EQ(game::Tutorial::Current(), game::Tutorial::Step::PROP_HINT);
+    auto raised = [](game::PropItem& face) { return face.GetGameObject().GetComponent<engine::Canvas>()->OverrideSorting(); };
+    EXPECT_TRUE(raised(*props.hintProp)) << "drawn above its hint";
     props.HintClick();
+    EXPECT_FALSE(raised(*props.hintProp));
     EXPECT_EQ(Hints(), 3) << "the free use costs nothing";
     EXPECT_EQ(PropEvents(), (std::vector<std::pair<std::string, int>>{{"HINT", 1}}));
     EXPECT_EQ(props.hintProp->State(), State::Normal);
@@ -128,6 +132,7 @@ TEST_F(PropsManagerTest, TheFreeUseOnTheUnlockLevelKeepsTheCountButIsReported) {
     Open("Main", game::unlock::Hint, {}, 2.0);
     EXPECT_EQ(Props().hintProp->State(), State::Free);
     EXPECT_FALSE(game::Tutorial::Current().has_value());
+    EXPECT_FALSE(raised(*Props().hintProp)) << "with no hint shown it stays under the popups";
 }
 
 TEST_F(PropsManagerTest, AFreeFaceWithNothingLeftStillOffersTheExchange) {
