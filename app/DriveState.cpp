@@ -11,10 +11,13 @@
 #include "game/play/CountDown.h"
 #include "game/play/GoalItem.h"
 #include "game/play/GoalManager.h"
+#include "game/props/PropItem.h"
+#include "game/props/Tutorial.h"
 #include "game/services/PopupMananger.h"
 #include "game/services/SceneLookup.h"
 #include "game/store/PlyxADManager.h"
 
+#include <optional>
 #include <string>
 
 namespace app {
@@ -22,6 +25,37 @@ namespace app {
 namespace {
 
 using Json = nlohmann::ordered_json;
+
+// The face of every prop and booster button on an active object: null when none is on screen.
+Json PropFaces() {
+    Json faces = {{"hint", nullptr}, {"shuffle", nullptr}, {"freeze", nullptr}, {"magnet", nullptr},
+                  {"extraTime", nullptr}};
+    for (const game::PropItem* face : game::FindObjectsOfType<game::PropItem>()) {
+        const char* key = nullptr;
+        switch (face->PropType) {
+        case game::PropItem::Item::Hint:
+            key = "hint";
+            break;
+        case game::PropItem::Item::Shuffle:
+            key = "shuffle";
+            break;
+        case game::PropItem::Item::FreezeTime:
+            key = "freeze";
+            break;
+        case game::PropItem::Item::Magnet:
+            key = "magnet";
+            break;
+        case game::PropItem::Item::ExtraTime:
+            key = "extraTime";
+            break;
+        default:
+            break;
+        }
+        if (key)
+            faces[key] = std::string(game::PropItem::StateName(face->State()));
+    }
+    return faces;
+}
 
 void DescribeStore(Json& state) {
     game::StageManager& store = game::StageManager::Instance();
@@ -34,6 +68,9 @@ void DescribeStore(Json& state) {
                       {"freeze", store.GetFreezeCount()},
                       {"magnet", store.GetMagnet()},
                       {"extraTime", store.GetExtraTime()}};
+    state["props"]["faces"] = PropFaces();
+    const std::optional<game::Tutorial::Step> step = game::Tutorial::Current();
+    state["tutorial"] = step ? Json(std::string(game::Tutorial::StepName(*step))) : Json();
     state["ufoStep"] = store.UfoStep();
     state["chestStar"] = store.GetChestStar();
     state["chestLevel"] = store.GetChestLevel();

@@ -10,6 +10,8 @@
 #include "game/data/UBus.h"
 #include "game/data/RewardType.h"
 #include "game/home/LuckyReward.h"
+#include "game/props/BoostersSelect.h"
+#include "game/props/PropExchange.h"
 #include "game/services/AudioManager.h"
 #include "game/services/GameAnalytics.h"
 #include "game/services/GameEndPopUp.h"
@@ -66,15 +68,25 @@ void HomePage::OnStart() {
     if (engine::Button* start = StartButton.Get())
         start->Interactable(false);
     StageManager& store = StageManager::Instance();
-    if (store.Stage() < kLifeFromStage || store.Life() > 0 || store.LifeNoLimited()) {
+    if (store.Stage() < kLifeFromStage) {
         StartLevel();
         return;
     }
+    if (store.Life() > 0 || store.LifeNoLimited()) {
+        OpenBoosters();
+        return;
+    }
+    m_startPending = true;
     Open(PopupWidget::NO_MORE_LIFE);
 }
 
-// The booster choice comes between here and the level once boosters can be picked.
 void HomePage::StartLevel() { engine::SceneManager::LoadScene("Main"); }
+
+void HomePage::OpenBoosters() {
+    if (engine::GameObject* popup = Open(PopupWidget::BOOSTERS_SELECT))
+        if (auto* select = popup->GetComponentInChildren<BoostersSelect>(true))
+            select->EnableClose(true);
+}
 
 void HomePage::Popup(const std::string& widgit) {
     AudioManager::Instance()->PlayNewSound("Click");
@@ -94,12 +106,23 @@ void HomePage::Popup(const std::string& widgit) {
     }
 }
 
-void HomePage::HandleClose(PopupWidget, engine::GameObject*) { EnableStart(); }
+void HomePage::HandleClose(PopupWidget widget, engine::GameObject*) {
+    EnableStart();
+    StageManager& store = StageManager::Instance();
+    if (widget == PopupWidget::NO_MORE_LIFE && m_startPending && (store.Life() > 0 || store.LifeNoLimited())) {
+        m_startPending = false;
+        OpenBoosters();
+    }
+}
 
 void HomePage::HandleChecked(PopupWidget widget, engine::GameObject* popup) {
     EnableStart();
-    if (widget == PopupWidget::NO_MORE_LIFE && StageManager::Instance().Life() > 0)
+    if (widget == PopupWidget::BOOSTERS_SELECT)
         StartLevel();
+    if (widget == PopupWidget::NO_MORE_LIFE && m_startPending && StageManager::Instance().Life() > 0) {
+        m_startPending = false;
+        OpenBoosters();
+    }
     if (widget == PopupWidget::LUCKY_REWARD && popup)
         if (auto* lucky = popup->GetComponentInChildren<LuckyReward>())
             OpenLuckyGift(*lucky);
@@ -143,7 +166,7 @@ void HomePage::HandleUbusEvent(const UBusEvent& evt) {
         Open(PopupWidget::SHOPPING);
         break;
     case UBusEventType::POPUP_PROPEXCHANGE:
-        Open(PopupWidget::PROP_EXCHANGE);
+        PropExchange::OpenOn(Open(PopupWidget::PROP_EXCHANGE), evt);
         break;
     case UBusEventType::POPUP_UFO_INFORMATION:
         Open(PopupWidget::UFO_INFORMATION);

@@ -46,8 +46,12 @@ class HomePage final : public engine::Component {
   private:
     engine::GameObject* Open(PopupWidget widget, bool animation = true);
     void StartLevel();
+    // The booster choice before a level, with its close button.
+    void OpenBoosters();
     void EnableStart();
     void OfferLuckyGift();
+    // The lives popup was opened by the start button: the level follows once lives come.
+    bool m_startPending = false;
     void OpenLuckyGift(LuckyReward& lucky);
 };
 

@@ -53,9 +53,12 @@ void LevelEntity::Level(std::shared_ptr<game::Level> next) {
         timer->Duration(level->duration);
     GameAnalytics::GameStart(level->stage);
 
+    Tutorial* tutorial = Tutorial::Instance();
+    // A hint left on screen belongs to the board being cleared away.
+    if (tutorial)
+        tutorial->Hide();
     Reset();
     GeneratorObject::Instance().Build(level);
-    Tutorial* tutorial = Tutorial::Instance();
     const bool specialTutorial = tutorial && tutorial->SpecialItemTutorial(level->stage);
     if (GoalManager* goals = goalManager.Get()) {
         engine::Ref<LevelEntity> self(this);
@@ -66,7 +69,7 @@ void LevelEntity::Level(std::shared_ptr<game::Level> next) {
     }
     if (specialTutorial) {
         engine::Ref<LevelEntity> self(this);
-        tutorial->SpecialItemHintHidden = [self] {
+        tutorial->ItemHideCallback = [self] {
             if (LevelEntity* entity = self.Get())
                 entity->BoosterSelect();
         };

@@ -30,7 +30,7 @@ class LevelEntity final : public engine::Component {
     engine::Ref<ExtraTime> extraTime;
     engine::Ref<CountDown> countDown;
     engine::Ref<GoalManager> goalManager;
-    // Switches the props bar; unset until the level has one.
+    // Switches the props bar on and off.
     std::function<void(bool)> PropEnable;
 
     // Starts level on the board; a level that cannot be played is refused (logged) and null kept.

@@ -1,5 +1,7 @@
 #include "game/play/LevelManager.h"
 
+#include "game/props/PropExchange.h"
+
 #include "engine/anim/ParticleSystem.h"
 #include "engine/core/Dispatcher.h"
 #include "engine/core/GameObject.h"
@@ -170,6 +172,8 @@ void LevelManager::HandleChecked(PopupWidget widget, engine::GameObject* popup) 
         IncomeManager::Instance()->ShowInter("replay");
         break;
     case PopupWidget::GAME_PAUSE:
+        // Leaving a level the player has not won ends the UFO run.
+        StageManager::Instance().UfoStep(0);
         ConsumeLife();
         SetLevel();
         break;
@@ -194,6 +198,7 @@ void LevelManager::HandleCanle(PopupWidget widget, engine::GameObject* popup) {
         engine::SceneManager::LoadScene("Home");
         break;
     case PopupWidget::GAME_PAUSE:
+        StageManager::Instance().UfoStep(0);
         ConsumeLife();
         StageManager::Instance().ResetCheckPoint();
         engine::SceneManager::LoadScene("Home");
@@ -303,7 +308,7 @@ void LevelManager::HandleUbusEvent(const UBusEvent& evt) {
         break;
     case UBusEventType::POPUP_PROPEXCHANGE:
         AudioManager::Instance()->PlayNewSound("Click");
-        Open(PopupWidget::PROP_EXCHANGE);
+        PropExchange::OpenOn(Open(PopupWidget::PROP_EXCHANGE), evt);
         break;
     case UBusEventType::POPUP_UFO_INFORMATION:
         Open(PopupWidget::UFO_INFORMATION);

@@ -13,6 +13,7 @@
 #include "game/scenes/GameContext.h"
 #include "game/scenes/PopupKit.h"
 #include "game/scenes/PopupTemplates.h"
+#include "game/scenes/PropsKit.h"
 #include "game/scenes/SceneKit.h"
 #include "game/services/I18n.h"
 #include "game/services/PopupMananger.h"
@@ -45,8 +46,9 @@ PopupMananger* BuildHomePopups() {
         {PopupWidget::AD_BREAK, BuildAdBreakPopup},
         {PopupWidget::SHOPPING, BuildShopPopup},
         soon(PopupWidget::SPECIAL_OFFER, "Special offer"),
-        soon(PopupWidget::PROP_EXCHANGE, "Get more props"),
-        soon(PopupWidget::UFO_INFORMATION, "UFO rush"),
+        {PopupWidget::PROP_EXCHANGE, BuildPropExchangePopup},
+        {PopupWidget::BOOSTERS_SELECT, BuildBoostersSelectPopup},
+        {PopupWidget::UFO_INFORMATION, BuildUfoInformationPopup},
     };
     IncomeManager::Instance()->popupMananger = popups;
     return popups;
@@ -103,6 +105,7 @@ void BuildHomeScene(engine::Scene&, GameContext& context) {
         Place(Label(canvas, "Hard", "HARD", 52, palette::Heart, {400, 80}), {0, 70});
 
     PopupMananger* popups = BuildHomePopups();
+    BuildTutorial(nullptr);
     engine::GameObject* holder = engine::GameObject::Create("HomePage");
     holder->SetActive(false);
     auto* page = holder->AddComponent<HomePage>();

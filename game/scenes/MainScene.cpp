@@ -44,6 +44,9 @@
 #include "game/play/LevelManager.h"
 #include "game/scenes/PopupKit.h"
 #include "game/scenes/PopupTemplates.h"
+#include "game/scenes/PropsKit.h"
+#include "game/props/PropsManager.h"
+#include "game/props/Tutorial.h"
 #include "game/services/PopupMananger.h"
 #include "game/store/IncomeManager.h"
 
@@ -115,8 +118,8 @@ PopupMananger* BuildLevelPopups() {
         {PopupWidget::AD_BREAK, BuildAdBreakPopup},
         {PopupWidget::SHOPPING, BuildShopPopup},
         {PopupWidget::SPECIAL_OFFER, [](engine::Transform* parent) { return kit::ComingSoonPopup(parent, PopupWidget::SPECIAL_OFFER, "Special offer"); }},
-        {PopupWidget::PROP_EXCHANGE, [](engine::Transform* parent) { return kit::ComingSoonPopup(parent, PopupWidget::PROP_EXCHANGE, "Get more props"); }},
-        {PopupWidget::UFO_INFORMATION, [](engine::Transform* parent) { return kit::ComingSoonPopup(parent, PopupWidget::UFO_INFORMATION, "UFO rush"); }},
+        {PopupWidget::PROP_EXCHANGE, BuildPropExchangePopup},
+        {PopupWidget::UFO_INFORMATION, BuildUfoInformationPopup},
     };
     IncomeManager::Instance()->popupMananger = popups;
     return popups;
@@ -261,6 +264,18 @@ void BuildMainScene(engine::Scene&, GameContext& context) {
     ExtraTime* bigClock = ExtraTime::Build(&effects->GetTransform(), timer->Icon.Get());
 
     PopupMananger* popups = BuildLevelPopups();
+    PropsManager* props = BuildPropsBar(canvas, match, popups, kBottomBarHeight);
+    Tutorial* tutorial = BuildTutorial(&hole->GetTransform());
+    goals->GoalCardTutorial = [tutorial = engine::Ref<Tutorial>(tutorial)](const glm::vec3& card) {
+        if (!tutorial)
+            return;
+        tutorial->SetGoalPanelPosition(card);
+        tutorial->Show(Tutorial::Step::GOAL_CARD);
+    };
+    effect->tutorial = [tutorial = engine::Ref<Tutorial>(tutorial)] {
+        if (tutorial)
+            tutorial->Hide();
+    };
 
     engine::GameObject* holder = engine::GameObject::Create("Level");
     holder->SetActive(false); // wired while inactive, so that its creation hooks see every reference
@@ -271,6 +286,10 @@ void BuildMainScene(engine::Scene&, GameContext& context) {
     entity->extraTime = bigClock;
     entity->countDown = timer;
     entity->goalManager = goals;
+    entity->PropEnable = [props = engine::Ref<PropsManager>(props)](bool enable) {
+        if (props)
+            props->PropEnable(enable);
+    };
     auto* manager = holder->AddComponent<LevelManager>();
     manager->levelEntity = entity;
     manager->popupMananger = popups;

@@ -32,4 +32,11 @@ engine::GameObject* BuildSettingPopup(engine::Transform* parent);
 // NO_MORE_LIFE: the lives, the time to the next one, and the two refills (HealthPoint).
 engine::GameObject* BuildLivesPopup(engine::Transform* parent);
 
+// PROP_EXCHANGE: three of one prop or booster for coins (PropExchange).
+engine::GameObject* BuildPropExchangePopup(engine::Transform* parent);
+// BOOSTERS_SELECT: the level title, the two boosters, the UFO panel, play and info (BoostersSelect).
+engine::GameObject* BuildBoostersSelectPopup(engine::Transform* parent);
+// UFO_INFORMATION: what the UFO rush does.
+engine::GameObject* BuildUfoInformationPopup(engine::Transform* parent);
+
 } // namespace game

@@ -45,11 +45,15 @@ bool ClearLevel(DriveProcess& drive, int rounds = 60) {
     return drive.UntilPopup("MULTI_REWARD", 5);
 }
 
-// A new player from the home screen's play button.
+// A player from the home screen's play button (from level 5 through the booster choice).
 void StartLevel(DriveProcess& drive) {
     ASSERT_TRUE(drive.UntilScene("Home"));
     drive.Advance(0.5);
     ASSERT_EQ(drive.TapEnding("Canvas/PlayButton")["ok"], true);
+    drive.Advance(0.5);
+    if (PopupOpen(drive.State(), "BOOSTERS_SELECT")) {
+        ASSERT_EQ(drive.TapEnding("BOOSTERS_SELECT/PopupBorder/Play")["ok"], true);
+    }
     ASSERT_TRUE(drive.UntilScene("Main", 5));
     drive.Advance(1.5);
 }

@@ -6,6 +6,7 @@
 #include "game/home/HealthPoint.h"
 #include "game/data/UBus.h"
 #include "game/home/HomePage.h"
+#include "game/props/BoostersSelect.h"
 #include "game/services/PopupMananger.h"
 #include "game/services/SceneLookup.h"
 
@@ -89,7 +90,7 @@ TEST_F(LivesTest, RefillForCoinsTakesOneHundredFiftyOrOpensTheShop) {
         if (coins == 150) {
             EXPECT_EQ(StageManager::Instance().Life(), 5);
             EXPECT_EQ(StageManager::Instance().GetGoldCoin(), 0);
-            EXPECT_EQ(SceneName(), "Main") << "the start goes on once lives are bought";
+            EXPECT_TRUE(popups.IsOpen(game::PopupWidget::BOOSTERS_SELECT)) << "the start goes on once lives are bought";
         } else {
             EXPECT_EQ(StageManager::Instance().Life(), 0);
             EXPECT_EQ(StageManager::Instance().GetGoldCoin(), 149);
@@ -117,10 +118,22 @@ TEST_F(LivesTest, FromLevelFiveALevelStartsOnlyWithALifeOrUnlimitedLives) {
             store.SetLifeNoLimited(1);
         game::FindObjectsOfType<game::HomePage>().front()->OnStart();
         runtime.Advance(0.3);
-        EXPECT_EQ(SceneName(), c.starts ? "Main" : "Home");
+        game::PopupMananger* popups = game::PopupMananger::Current();
         if (!c.starts) {
-            EXPECT_TRUE(game::PopupMananger::Current()->IsOpen(game::PopupWidget::NO_MORE_LIFE));
+            EXPECT_EQ(SceneName(), "Home");
+            EXPECT_TRUE(popups->IsOpen(game::PopupWidget::NO_MORE_LIFE));
+            continue;
         }
+        if (c.stage >= game::HomePage::kLifeFromStage) {
+            // The booster choice comes first, with its close button; its Play starts the level.
+            ASSERT_EQ(SceneName(), "Home");
+            ASSERT_TRUE(popups->IsOpen(game::PopupWidget::BOOSTERS_SELECT));
+            engine::GameObject* boosters = popups->Find(game::PopupWidget::BOOSTERS_SELECT);
+            EXPECT_TRUE(boosters->GetTransform().Find("PopupBorder/Close")->GetGameObject().ActiveSelf());
+            boosters->GetComponentInChildren<game::BoostersSelect>()->Play();
+            runtime.Advance(0.3);
+        }
+        EXPECT_EQ(SceneName(), "Main");
     }
 }
 
