@@ -31,6 +31,12 @@ double Seconds(const DriveSession::Json& request, const char* field, double fall
     return seconds;
 }
 
+// A write that did not reach the disk is an error answer, never "ok".
+void FlushOrFail(engine::SettingsStore& store) {
+    if (!store.Flush())
+        throw DriveError("the settings were not saved: " + store.LastError());
+}
+
 bool PopupOpen(const DriveSession::Json& state, const std::string& popup) {
     if (!state.contains("popups"))
         return false;
@@ -49,6 +55,9 @@ DriveSession::DriveSession(GameHost& host) : m_host(host) {
     m_handlers["clock"] = [this](const Json& r) { return Clock(r); };
     m_handlers["buttons"] = [this](const Json& r) { return Buttons(r); };
     m_handlers["tap"] = [this](const Json& r) { return Tap(r); };
+    AddAlternatives("until", {"scene", "popup"});
+    AddAlternatives("settings", {"get", "set", "delete"});
+    AddAlternatives("clock", {"shiftSeconds", "setTicks"});
     AddBoardCommands(*this, host);
     AddAdCommands(*this, host);
     m_handlers["quit"] = [this](const Json&) {
@@ -62,12 +71,46 @@ DriveSession::DriveSession(GameHost& host) : m_host(host) {
     };
 }
 
+namespace {
+// A request is a short line; a longer one is answered with an error, never held in memory whole.
+constexpr std::size_t kMaxLineBytes = 1 << 20;
+
+// The next line without its newline; false at the end of input. A line over the limit is
+// skipped to its end and reported through tooLong.
+bool ReadLine(std::istream& in, std::string& line, bool& tooLong) {
+    line.clear();
+    tooLong = false;
+    std::streambuf* buffer = in.rdbuf();
+    bool any = false;
+    for (;;) {
+        const int c = buffer->sbumpc();
+        if (c == std::char_traits<char>::eof()) {
+            in.setstate(std::ios::eofbit);
+            return any;
+        }
+        any = true;
+        if (c == '\n')
+            return true;
+        if (line.size() < kMaxLineBytes)
+            line.push_back(static_cast<char>(c));
+        else
+            tooLong = true;
+    }
+}
+} // namespace
+
 int DriveSession::Run(std::istream& in, std::ostream& out) {
     std::string line;
-    while (!m_finished && std::getline(in, line)) {
+    bool tooLong = false;
+    while (!m_finished && ReadLine(in, line, tooLong)) {
+        if (tooLong) {
+            out << Serialise(Json{{"ok", false}, {"error", "the line is longer than 1 MiB; nothing was done"}})
+                << '\n' << std::flush;
+            continue;
+        }
         if (line.find_first_not_of(" \t\r") == std::string::npos)
             continue;
-        out << Answer(line).dump() << '\n' << std::flush;
+        out << Serialise(Answer(line)) << '\n' << std::flush;
     }
     if (m_kill)
         m_host.Kill();
@@ -75,9 +118,33 @@ int DriveSession::Run(std::istream& in, std::ostream& out) {
     return 0;
 }
 
+std::string DriveSession::Serialise(const Json& answer) {
+    return answer.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+void DriveSession::CheckAlternatives(const std::string& cmd, const Json& request) const {
+    const auto found = m_alternatives.find(cmd);
+    if (found == m_alternatives.end())
+        return;
+    for (const std::vector<std::string>& fields : found->second) {
+        std::vector<std::string> named;
+        for (const std::string& field : fields)
+            if (request.contains(field))
+                named.push_back('"' + field + '"');
+        if (named.size() < 2)
+            continue;
+        std::string list = named.front();
+        for (std::size_t i = 1; i < named.size(); ++i)
+            list += (i + 1 == named.size() ? " and " : ", ") + named[i];
+        throw DriveError("'" + cmd + "' takes only one of these fields, the request names " + list);
+    }
+}
+
 DriveSession::Json DriveSession::Answer(const std::string& line) {
     Json answer;
     try {
+        if (const std::size_t nul = line.find('\0'); nul != std::string::npos)
+            throw DriveError("the line holds a NUL byte at offset " + std::to_string(nul) + "; nothing was done");
         const Json request = Json::parse(line);
         if (!request.is_object() || !request.contains("cmd") || !request["cmd"].is_string())
             throw DriveError("a request is a JSON object with a \"cmd\" text");
@@ -85,6 +152,7 @@ DriveSession::Json DriveSession::Answer(const std::string& line) {
         auto handler = m_handlers.find(cmd);
         if (handler == m_handlers.end())
             throw DriveError("unknown command '" + cmd + "'");
+        CheckAlternatives(cmd, request);
         Json data = handler->second(request);
         answer["ok"] = true;
         for (auto& [key, value] : data.items())
@@ -95,6 +163,10 @@ DriveSession::Json DriveSession::Answer(const std::string& line) {
         answer = Json{{"ok", false}, {"error", std::string("bad request: ") + error.what()}};
     } catch (const DriveError& error) {
         answer = Json{{"ok", false}, {"error", error.what()}};
+    } catch (const std::exception& error) {
+        // A fault of the game while answering: reported, and the session goes on.
+        engine::Log::Error("Drive request failed: {}", error.what());
+        answer = Json{{"ok", false}, {"error", std::string("failed: ") + error.what()}};
     }
     return answer;
 }
@@ -203,12 +275,12 @@ DriveSession::Json DriveSession::Settings(const Json& request) {
             else
                 throw DriveError("setting '" + key + "' must be an integer or a text");
         }
-        store.Flush();
+        FlushOrFail(store);
         return Json::object();
     }
     if (request.contains("delete")) {
         store.DeleteKey(request["delete"].get<std::string>());
-        store.Flush();
+        FlushOrFail(store);
         return Json::object();
     }
     throw DriveError("'settings' needs \"get\", \"set\" or \"delete\"");

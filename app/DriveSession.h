@@ -9,6 +9,7 @@
 #include <map>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace app {
 
@@ -23,12 +24,19 @@ public:
 
     // Reads requests until quit, kill or the end of input; returns the exit code.
     int Run(std::istream& in, std::ostream& out);
-    // Answers one request line (exposed for tests).
+    // Answers one request line (exposed for tests). A line holding a NUL byte is refused whole.
     Json Answer(const std::string& line);
+    // One answer as its line: always valid UTF-8 JSON, bytes that are not UTF-8 replaced by U+FFFD.
+    static std::string Serialise(const Json& answer);
     bool Finished() const { return m_finished; }
 
     // Later subsystems add their commands here.
     void AddCommand(const std::string& name, Handler handler) { m_handlers[name] = std::move(handler); }
+    // Fields of which a request of the command may name only one; naming two is an error that
+    // names them, never a silent choice.
+    void AddAlternatives(const std::string& name, std::vector<std::string> fields) {
+        m_alternatives[name].push_back(std::move(fields));
+    }
 
 private:
     Json Advance(const Json& request);
@@ -40,7 +48,11 @@ private:
     Json Tap(const Json& request);
 
     GameHost& m_host;
+    // Throws DriveError when request names more than one field of an alternative of its command.
+    void CheckAlternatives(const std::string& cmd, const Json& request) const;
+
     std::map<std::string, Handler> m_handlers;
+    std::map<std::string, std::vector<std::vector<std::string>>> m_alternatives;
     bool m_finished = false;
     bool m_kill = false;
 };

@@ -10,6 +10,8 @@
 namespace app {
 
 int RunPlay(const AppOptions& options) {
+    if (!ContentOptionUsable(options))
+        return 2;
     GameHost host(options, false);
     Window window;
     if (!window.Open("Heap Hunt", 540, 960)) {

@@ -303,8 +303,10 @@ bool SettingsStore::Flush() {
         }
         Log::Error("Cannot save settings to {} ({}); the changes stay pending", m_file.string(),
                    error.what());
+        m_lastError = error.what();
         return false;
     }
+    m_lastError.clear();
     m_pending.clear();
     m_pendingDeleteAll = false;
     return true;

@@ -37,6 +37,8 @@ class SettingsStore {
 
     // Writes pending changes in one transaction; on failure they stay pending and it says so.
     bool Flush();
+    // Why the last flush failed; empty after one that succeeded.
+    const std::string& LastError() const { return m_lastError; }
 
     // False when running in memory only (nothing reaches the disk).
     bool Persistent() const { return m_db != nullptr; }
@@ -54,6 +56,7 @@ class SettingsStore {
     // Changes not yet on disk; an empty optional marks a deletion.
     std::map<std::string, std::optional<Value>, std::less<>> m_pending;
     bool m_pendingDeleteAll = false;
+    std::string m_lastError;
 };
 
 } // namespace engine

@@ -7,6 +7,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/data/MonoUtils.h"
+#include "game/data/ResLoader.h"
 #include "game/data/StageManager.h"
 #include "game/scenes/GameContext.h"
 #include "game/scenes/SceneKit.h"
@@ -47,6 +48,7 @@ void BuildHomeScene(engine::Scene&, GameContext& context) {
     if (badge == "hard")
         Place(Label(canvas, "Hard", "HARD", 52, palette::Heart, {400, 80}), {0, 70});
 
+    store.ResolveCurrent(ResLoader::Instance());
     std::string notice;
     if (store.AllLevelsDone())
         notice = I18n::Instance().Translate("You have cleared every level!");

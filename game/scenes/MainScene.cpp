@@ -70,6 +70,7 @@ class LevelStarter final : public engine::Component {
     void Start() override {
         StageManager& store = StageManager::Instance();
         const std::shared_ptr<Level> level = store.CurrentStage();
+        store.ResolveCurrent(ResLoader::Instance());
         if (!level || !store.CanPlayCurrent()) {
             engine::Log::Warn("Main: stage {} cannot be played: {}", store.Stage(), store.LevelFault());
             return;

@@ -29,7 +29,8 @@ std::string LevelText(int stage) {
 
 class StageManagerTest : public ::testing::Test {
   protected:
-    static constexpr int kLevels = 8;
+    // Enough levels for the stages from which the UFO step is stored.
+    static constexpr int kLevels = 30;
 
     void SetUp() override {
         for (int stage = 1; stage <= kLevels; ++stage) {
@@ -266,7 +267,7 @@ TEST_F(StageManagerTest, PastTheLastLevelAllLevelsAreDone) {
     EXPECT_FALSE(store.CanPlayCurrent());
     EXPECT_EQ(store.LevelCount(), kLevels);
     EXPECT_EQ(Disk()->GetInt(StageManager::StageKey, -1), kLevels) << "the progress is kept";
-    EXPECT_TRUE(LogHas("Stage 9 has no level file: all 8 levels are done"));
+    EXPECT_TRUE(LogHas(fmt::format("Stage {} has no level file: all {} levels are done", kLevels + 1, kLevels)));
 
     // A later update with more levels carries on where the player stopped.
     m_content.Write(game::Level::FilePath(kLevels + 1), LevelText(kLevels + 1));
