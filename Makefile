@@ -4,7 +4,10 @@ ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 CMAKE_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: deps build play test test-asan bench levels clean
+FUZZ_BUILD   ?= build-fuzz
+FUZZ_SECONDS ?= 60
+
+.PHONY: deps build play test test-asan bench levels fuzz clean
 
 deps:
 	@scripts/install-deps
@@ -37,5 +40,14 @@ levels: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) --target heaphunt_levelgen -j $(JOBS)
 	$(BUILD)/tools/heaphunt_levelgen --content content
 
+# Runs every libFuzzer target for FUZZ_SECONDS each; crashes land in tests/fuzz/regressions/.
+$(FUZZ_BUILD)/build.ninja: | deps
+	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHH_FUZZ=ON -DHH_WERROR=OFF \
+	  -DCMAKE_CXX_COMPILER=clang++
+
+fuzz: deps $(FUZZ_BUILD)/build.ninja
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	tests/fuzz/run $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

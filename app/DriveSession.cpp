@@ -104,7 +104,7 @@ int DriveSession::Run(std::istream& in, std::ostream& out) {
     bool tooLong = false;
     while (!m_finished && ReadLine(in, line, tooLong)) {
         if (tooLong) {
-            out << Serialise(Json{{"ok", false}, {"error", "the line is longer than 1 MiB; nothing was done"}})
+            out << Serialise(DriveLine::Error("the line is longer than 1 MiB; nothing was done"))
                 << '\n' << std::flush;
             continue;
         }
@@ -118,47 +118,21 @@ int DriveSession::Run(std::istream& in, std::ostream& out) {
     return 0;
 }
 
-std::string DriveSession::Serialise(const Json& answer) {
-    return answer.dump(-1, ' ', false, Json::error_handler_t::replace);
-}
-
-void DriveSession::CheckAlternatives(const std::string& cmd, const Json& request) const {
-    const auto found = m_alternatives.find(cmd);
-    if (found == m_alternatives.end())
-        return;
-    for (const std::vector<std::string>& fields : found->second) {
-        std::vector<std::string> named;
-        for (const std::string& field : fields)
-            if (request.contains(field))
-                named.push_back('"' + field + '"');
-        if (named.size() < 2)
-            continue;
-        std::string list = named.front();
-        for (std::size_t i = 1; i < named.size(); ++i)
-            list += (i + 1 == named.size() ? " and " : ", ") + named[i];
-        throw DriveError("'" + cmd + "' takes only one of these fields, the request names " + list);
-    }
-}
-
 DriveSession::Json DriveSession::Answer(const std::string& line) {
     Json answer;
     try {
-        if (const std::size_t nul = line.find('\0'); nul != std::string::npos)
-            throw DriveError("the line holds a NUL byte at offset " + std::to_string(nul) + "; nothing was done");
-        const Json request = Json::parse(line);
-        if (!request.is_object() || !request.contains("cmd") || !request["cmd"].is_string())
-            throw DriveError("a request is a JSON object with a \"cmd\" text");
+        auto parsed = m_line.Parse(line);
+        if (const std::string* problem = std::get_if<std::string>(&parsed))
+            throw DriveError(*problem);
+        const Json request = std::move(std::get<Json>(parsed));
         const std::string cmd = request["cmd"].get<std::string>();
         auto handler = m_handlers.find(cmd);
         if (handler == m_handlers.end())
             throw DriveError("unknown command '" + cmd + "'");
-        CheckAlternatives(cmd, request);
         Json data = handler->second(request);
         answer["ok"] = true;
         for (auto& [key, value] : data.items())
             answer[key] = value;
-    } catch (const Json::parse_error&) {
-        answer = Json{{"ok", false}, {"error", "not a JSON line"}};
     } catch (const Json::exception& error) {
         answer = Json{{"ok", false}, {"error", std::string("bad request: ") + error.what()}};
     } catch (const DriveError& error) {

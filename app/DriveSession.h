@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/DriveLine.h"
 #include "app/GameHost.h"
 
 #include <nlohmann/json.hpp>
@@ -27,7 +28,7 @@ public:
     // Answers one request line (exposed for tests). A line holding a NUL byte is refused whole.
     Json Answer(const std::string& line);
     // One answer as its line: always valid UTF-8 JSON, bytes that are not UTF-8 replaced by U+FFFD.
-    static std::string Serialise(const Json& answer);
+    static std::string Serialise(const Json& answer) { return DriveLine::Serialise(answer); }
     bool Finished() const { return m_finished; }
 
     // Later subsystems add their commands here.
@@ -35,7 +36,7 @@ public:
     // Fields of which a request of the command may name only one; naming two is an error that
     // names them, never a silent choice.
     void AddAlternatives(const std::string& name, std::vector<std::string> fields) {
-        m_alternatives[name].push_back(std::move(fields));
+        m_line.AddAlternatives(name, std::move(fields));
     }
 
 private:
@@ -48,11 +49,8 @@ private:
     Json Tap(const Json& request);
 
     GameHost& m_host;
-    // Throws DriveError when request names more than one field of an alternative of its command.
-    void CheckAlternatives(const std::string& cmd, const Json& request) const;
-
+    DriveLine m_line;
     std::map<std::string, Handler> m_handlers;
-    std::map<std::string, std::vector<std::vector<std::string>>> m_alternatives;
     bool m_finished = false;
     bool m_kill = false;
 };

@@ -178,7 +178,9 @@ bool ValidateContent(engine::Resources& resources, std::vector<std::string>& fau
     ResLoader loader(resources, CheckCatalogue(resources, faults));
 
     int count = 0;
-    while (resources.Exists(Level::FilePath(count + 1))) {
+    // By the files in the folder, so that one there but refused (a link leading out) is named.
+    const std::vector<int> numbers = Level::FileNumbers(resources);
+    while (std::binary_search(numbers.begin(), numbers.end(), count + 1)) {
         ++count;
         const std::shared_ptr<Level> level = Level::FromFile(resources, Level::FilePath(count));
         level->stage = count;

@@ -17,7 +17,8 @@ std::optional<Json> JsonReader::Parse(std::string_view text) {
     }
     try {
         return Json::parse(text);
-    } catch (const Json::parse_error& error) {
+    } catch (const Json::exception& error) {
+        // Not only syntax: a number past the range of a double (1e400) is an out_of_range error.
         // Drop the library's "[json.exception.parse_error.101] " prefix; keep line and column.
         std::string_view what = error.what();
         if (const std::size_t close = what.find("] ");

@@ -78,7 +78,10 @@ std::shared_ptr<Level> Level::FromFile(const engine::Resources& resources, std::
     JsonReader reader(fmt::format("Level file {}", path));
     std::shared_ptr<Level> level;
     if (!resources.Exists(path)) {
-        reader.Fault(fmt::format("not found (looked in {})", resources.ContentDir().string()));
+        // FullPath refuses a file that is there but leads outside the folder.
+        const bool outside = resources.FullPath(path, ".json").empty();
+        reader.Fault(outside ? std::string("leads outside the content folder; refused")
+                             : fmt::format("not found (looked in {})", resources.ContentDir().string()));
     } else if (std::string problem; const std::optional<std::string> text = resources.LoadText(path, problem)) {
         if (const std::optional<Json> json = reader.Parse(*text)) {
             level = Read(*json, reader, "", true);
