@@ -13,6 +13,10 @@ namespace engine {
 
 namespace {
 
+// How long a flush waits for another process's lock: while playing, and at the last flush.
+constexpr int kFrameBusyMs = 50;
+constexpr int kClosingBusyMs = 2000;
+
 struct StoreError : std::runtime_error {
     StoreError(const std::string& message, bool isCorrupt)
         : std::runtime_error(message), corrupt(isCorrupt) {}
@@ -97,7 +101,9 @@ DbHandle OpenDatabase(const std::filesystem::path& file, Values& values) {
         Fail(raw, rc, "opening");
     }
     sqlite3_extended_result_codes(raw, 1);
-    sqlite3_busy_timeout(raw, 2000);
+    // A store locked by another process must not stall a frame: a flush waits briefly, keeps
+    // its changes pending when the lock stays, and the next flush (or the last) tries again.
+    sqlite3_busy_timeout(raw, kFrameBusyMs);
 
     {
         Statement check(raw, "PRAGMA integrity_check(1)");
@@ -210,6 +216,9 @@ std::unique_ptr<SettingsStore> SettingsStore::InMemory() {
 }
 
 SettingsStore::~SettingsStore() {
+    // Nothing more is drawn: the last flush may wait longer for a lock to clear.
+    if (m_db != nullptr)
+        sqlite3_busy_timeout(m_db, kClosingBusyMs);
     Flush();
     sqlite3_close_v2(m_db);
 }

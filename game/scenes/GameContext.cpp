@@ -4,6 +4,7 @@
 #include "game/board/ObjectItem.h"
 #include "game/data/ResLoader.h"
 #include "game/data/StageManager.h"
+#include "game/scenes/SaveNotice.h"
 #include "game/store/PlyxADManager.h"
 
 namespace game {
@@ -32,6 +33,7 @@ void GameContext::CreateServices() {
     StageManager::SetInstance(m_stage.get());
     m_ads = std::make_unique<PlyxADManager>(m_store);
     PlyxADManager::SetInstance(m_ads.get());
+    SaveNotice::Create(m_store);
 }
 
 } // namespace game

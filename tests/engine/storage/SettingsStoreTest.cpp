@@ -196,6 +196,27 @@ TEST_F(SettingsStoreTest, UnreadableFileIsMovedAsideAndDefaultsServe) {
     }
 }
 
+// A store locked by another process: the flush says it failed and why, the change stays pending
+// and visible, and the next flush after the lock is gone writes it.
+TEST_F(SettingsStoreTest, ALockedStoreFailsTheFlushAndKeepsTheChange) {
+    auto store = SettingsStore::Open(m_file);
+    store->SetInt("coins", 1);
+    ASSERT_TRUE(store->Flush());
+    sqlite3* locker = nullptr;
+    ASSERT_EQ(sqlite3_open(m_file.c_str(), &locker), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(locker, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    store->SetInt("coins", 7);
+    EXPECT_FALSE(store->Flush());
+    EXPECT_NE(store->LastError().find("locked"), std::string::npos) << store->LastError();
+    EXPECT_EQ(store->GetInt("coins"), 7);
+    sqlite3_exec(locker, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(locker);
+    EXPECT_TRUE(store->Flush());
+    EXPECT_TRUE(store->LastError().empty());
+    store.reset();
+    EXPECT_EQ(SettingsStore::Open(m_file)->GetInt("coins"), 7);
+}
+
 TEST_F(SettingsStoreTest, UnusableLocationFallsBackToMemory) {
     fs::create_directories(m_root);
     std::ofstream(m_root / "blocker") << "a file where the folder should be";
