@@ -173,6 +173,13 @@ void CheckSounds(const engine::Resources& resources, std::vector<std::string>& f
 
 } // namespace
 
+bool ValidateLevel(const Level& level, const ResLoader& loader, std::vector<std::string>& faults) {
+    const std::size_t before = faults.size();
+    CheckContainers(level, faults);
+    const bool containersOk = faults.size() == before;
+    return loader.CheckLevel(level, faults) && containersOk;
+}
+
 bool ValidateContent(engine::Resources& resources, std::vector<std::string>& faults) {
     const std::size_t before = faults.size();
     ResLoader loader(resources, CheckCatalogue(resources, faults));
@@ -188,8 +195,7 @@ bool ValidateContent(engine::Resources& resources, std::vector<std::string>& fau
         if (!level->faults.empty()) {
             continue; // a level that does not read is not worth resolving
         }
-        CheckContainers(*level, faults);
-        loader.CheckLevel(*level, faults);
+        ValidateLevel(*level, loader, faults);
     }
     if (count == 0) {
         faults.push_back(fmt::format("Level file {}: not found; the game has no level", Level::FilePath(1)));

@@ -17,7 +17,7 @@ SaveNotice* SaveNotice::Create(engine::SettingsStore& store) {
     engine::GameObject::DontDestroyOnLoad(&root);
     auto* notice = root.AddComponent<SaveNotice>();
     notice->store = &store;
-    engine::Image* panel = kit::Panel(root, "Panel", {0.5f, 1}, {0, -330}, {1000, 170}, {0, 0, 0, 0.75f});
+    engine::Image* panel = kit::Panel(root, "Panel", {0.5f, 0}, {0, 300}, {1000, 170}, {0, 0, 0, 0.75f});
     notice->text = kit::Label(panel->GetGameObject(), "Text", "", 44, kit::palette::White, {960, 160});
     notice->text->Wrap(true);
     notice->panel = &panel->GetGameObject();
@@ -32,7 +32,10 @@ void SaveNotice::Update() {
     if (!Shown()) {
         if (store->LastError().empty())
             return;
-        text->Value("Progress cannot be saved: " + store->LastError());
+        // The store's own wording ends with the reason; what failed before it is for the log.
+        const std::string& error = store->LastError();
+        const std::size_t colon = error.rfind(": ");
+        text->Value("Progress cannot be saved: " + (colon == std::string::npos ? error : error.substr(colon + 2)));
         panel->SetActive(true);
         engine::Log::ErrorText(text->Value());
         m_shownAt = now;
