@@ -12,6 +12,7 @@
 #include "engine/render/MeshLibrary.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/resources/ComponentRegistry.h"
+#include "engine/core/JsonText.h"
 
 #include <algorithm>
 #include <charconv>
@@ -280,28 +281,6 @@ std::optional<ItemTemplate> ItemTemplate::Load(const Resources& resources, std::
         return std::nullopt;
     }
     return Parse(json, name, faults);
-}
-
-std::optional<std::string> NestingProblem(std::string_view text, std::size_t maxDepth) {
-    std::size_t depth = 0;
-    bool inString = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (inString) {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > maxDepth)
-                return "nests arrays and objects deeper than " + std::to_string(maxDepth) + " levels";
-        } else if ((c == ']' || c == '}') && depth > 0) {
-            --depth;
-        }
-    }
-    return std::nullopt;
 }
 
 GameObject* ItemTemplate::Instantiate(Transform* parent) const {

@@ -53,10 +53,6 @@ struct ItemTemplate {
     static void InstallSource(Resources& resources);
 };
 
-// Why a JSON text nests too deep to be read safely (recursion in dumps and copies); nothing
-// when it nests at most maxDepth arrays and objects.
-std::optional<std::string> NestingProblem(std::string_view text, std::size_t maxDepth = 256);
-
 // "#rrggbb" or "#rrggbbaa"; empty on a malformed text.
 std::optional<glm::vec4> ParseColor(std::string_view text);
 

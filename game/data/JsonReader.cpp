@@ -6,7 +6,7 @@
 
 #include <fmt/format.h>
 
-#include "engine/resources/ItemTemplate.h"
+#include "engine/core/JsonText.h"
 
 namespace game {
 

@@ -145,7 +145,7 @@ std::string ResLoader::GetIdByTag(std::string_view tag, int tagCur) const {
     return std::string(tag);
 }
 
-Level& ResLoader::FormatLevel(Level& level) {
+Level& ResLoader::FormatLevel(Level& level) const {
     std::vector<std::string> faults;
     FormatLevel(level, faults);
     for (const std::string& fault : faults) {
@@ -154,7 +154,7 @@ Level& ResLoader::FormatLevel(Level& level) {
     return level;
 }
 
-void ResLoader::FormatLevel(Level& level, std::vector<std::string>& faults) {
+void ResLoader::FormatLevel(Level& level, std::vector<std::string>& faults) const {
     level.AllocateTag();
     const std::string source = level.SourceName();
 
@@ -224,8 +224,7 @@ bool ResLoader::CheckLevel(const Level& level, std::vector<std::string>& faults)
             copied.push_back(std::make_shared<GoalMeta>(*meta));
         }
     }
-    // FormatLevel only reads the catalogue; the copy is this call's own.
-    const_cast<ResLoader*>(this)->FormatLevel(copy, faults);
+    FormatLevel(copy, faults);
     bool playable = copy.Playable();
     // Entries whose id did not resolve are faulted already; left out or blocking, as said there.
     const auto templateProblem = [this](const GoalMeta& meta) -> std::optional<std::string> {

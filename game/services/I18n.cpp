@@ -2,7 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/NetFormat.h"
-#include "engine/resources/ItemTemplate.h"
+#include "engine/core/JsonText.h"
 #include "engine/resources/Resources.h"
 #include "game/services/LanguageHelper.h"
 

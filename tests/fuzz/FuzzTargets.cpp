@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/DriveLine.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/resources/ItemTemplate.h"
 #include "engine/resources/Resources.h"

@@ -44,7 +44,7 @@ std::vector<std::string> Check(const levelgen::LevelPlan& plan, const std::strin
     game::ValidateLevel(*level, catalogue.Loader(), faults);
     // The design rules look at the level as the game will play it.
     std::vector<std::string> ignored;
-    const_cast<game::ResLoader&>(catalogue.Loader()).FormatLevel(*level, ignored);
+    catalogue.Loader().FormatLevel(*level, ignored);
     for (const std::string& fault : levelgen::CheckDesign(*level, catalogue)) {
         faults.push_back(levelgen::FileName(plan.stage) + ": " + fault);
     }
