@@ -73,11 +73,13 @@ class LevelStarter final : public engine::Component {
         store.ResolveCurrent(ResLoader::Instance());
         if (!level || !store.CanPlayCurrent()) {
             engine::Log::Warn("Main: stage {} cannot be played: {}", store.Stage(), store.LevelFault());
+            LeaveUnplayable();
             return;
         }
         ResLoader::Instance().FormatLevel(*level);
         if (!level->Playable()) {
             engine::Log::Warn("Main: stage {} cannot be played: {}", store.Stage(), level->faults.front());
+            LeaveUnplayable();
             return;
         }
         GeneratorObject::Instance().Build(level);
@@ -97,6 +99,9 @@ class LevelStarter final : public engine::Component {
     }
 
   private:
+    // A level that cannot be played is never shown: back to the home screen, which says why.
+    static void LeaveUnplayable() { engine::SceneManager::LoadScene("Home"); }
+
     void End(bool cleared) {
         if (m_ended)
             return;

@@ -249,3 +249,24 @@ TEST(BadContentFolder, MissingOrNotContentIsRefusedWithTwo) {
 }
 
 } // namespace
+
+namespace {
+
+// Even asked for directly, the level scene does not open on an unplayable level.
+TEST(BadContentLevelScene, NeverOpensOnAnUnplayableLevel) {
+    TempDir dir("bad-content-main");
+    const fs::path content = dir.Path() / "content";
+    fs::copy(HH_TEST_CONTENT_DIR, content, fs::copy_options::recursive);
+    Write(content / kLevel1, Goals(R"({"id": "flyingSaucer"})"));
+    const fs::path requests = dir.Path() / "requests.jsonl";
+    Write(requests, "{\"cmd\":\"advance\",\"seconds\":1}\n{\"cmd\":\"state\"}\n{\"cmd\":\"quit\"}\n");
+    const ProcessRun game = Shell(std::string(HH_HEAPHUNT_EXE) + " drive --scene Main --data-dir " +
+                                  (dir.Path() / "data").string() + " --content " + content.string() + " < " +
+                                  requests.string() + " 2>/dev/null");
+    ASSERT_EQ(game.exitCode, 0) << game.output;
+    const std::vector<std::string> answers = Lines(game.output);
+    ASSERT_EQ(answers.size(), 3u) << game.output;
+    EXPECT_EQ(nlohmann::json::parse(answers[1])["scene"], "Home") << answers[1];
+}
+
+} // namespace
