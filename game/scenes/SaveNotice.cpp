@@ -28,6 +28,7 @@ SaveNotice* SaveNotice::Create(engine::SettingsStore& store) {
 void SaveNotice::Update() {
     if (store == nullptr || text == nullptr || panel == nullptr)
         return;
+    store->RetryPending();
     const double now = engine::Time::RealtimeSinceStartup();
     if (!Shown()) {
         if (store->LastError().empty())
