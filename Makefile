@@ -10,7 +10,10 @@ ASAN_FLAGS  = -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHH_SANITIZE=ON -DCMAKE_CXX_COM
 WERROR      = -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 SOURCES     = $(shell git ls-files '*.cpp' '*.h')
 
-.PHONY: deps player-deps build dev-build play test test-asan bench levels format format-check tidy clean
+FUZZ_BUILD   ?= build-fuzz
+FUZZ_SECONDS ?= 60
+
+.PHONY: deps player-deps build dev-build play test test-asan bench levels fuzz format format-check tidy clean
 
 deps:
 	@scripts/install-deps
@@ -70,5 +73,14 @@ format-check: deps
 tidy: dev-build
 	run-clang-tidy -p $(BUILD) -quiet -j $(JOBS) '$(CURDIR)/(engine|game|app|tools|tests|bench)/'
 
+# Runs every libFuzzer target for FUZZ_SECONDS each; crashes land in tests/fuzz/regressions/.
+$(FUZZ_BUILD)/build.ninja: | deps
+	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHH_FUZZ=ON \
+	  -DCMAKE_CXX_COMPILER=clang++
+
+fuzz: deps $(FUZZ_BUILD)/build.ninja
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	tests/fuzz/run $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

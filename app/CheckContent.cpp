@@ -9,9 +9,23 @@
 
 namespace app {
 
+bool ContentOptionUsable(const AppOptions& options) {
+    if (options.contentDir.empty())
+        return true;
+    const auto problem = engine::Resources::ContentDirProblem(options.contentDir);
+    if (problem)
+        std::cerr << "heaphunt: --content " << options.contentDir << ": " << *problem << '\n';
+    return !problem;
+}
+
 int RunCheckContent(const AppOptions& options) {
     engine::Log::SetConsoleLevel(engine::Log::Level::Off); // the faults are the report
-    engine::Resources resources(engine::Resources::FindContentDir(options.contentDir));
+    const std::filesystem::path dir = engine::Resources::FindContentDir(options.contentDir);
+    if (const auto problem = engine::Resources::ContentDirProblem(dir)) {
+        std::cout << "check-content: " << dir.string() << ": " << *problem << '\n';
+        return 2;
+    }
+    engine::Resources resources(dir);
     engine::ItemTemplate::InstallSource(resources);
     std::vector<std::string> faults;
     game::ValidateContent(resources, faults);

@@ -10,6 +10,8 @@
 namespace app {
 
 int RunDrive(const AppOptions& options) {
+    if (!ContentOptionUsable(options))
+        return 2;
     GameHost host(options, true);
     engine::Log::SetConsoleLevel(engine::Log::Level::Warn); // stdout carries only answers
     host.Start(options.scene);

@@ -40,6 +40,12 @@ double Seconds(const DriveSession::Json& request, const char* field, double fall
     return seconds;
 }
 
+// A write that did not reach the disk is an error answer, never "ok".
+void FlushOrFail(engine::SettingsStore& store) {
+    if (!store.Flush())
+        throw DriveError("the settings were not saved: " + store.LastError());
+}
+
 bool PopupOpen(const DriveSession::Json& state, const std::string& popup) {
     if (!state.contains("popups"))
         return false;
@@ -59,6 +65,9 @@ DriveSession::DriveSession(GameHost& host) : m_host(host) {
     m_handlers["buttons"] = [this](const Json& r) { return Buttons(r); };
     m_handlers["tap"] = [this](const Json& r) { return Tap(r); };
     m_handlers["app"] = [this](const Json& r) { return App(r); };
+    AddAlternatives("until", {"scene", "popup"});
+    AddAlternatives("settings", {"get", "set", "delete"});
+    AddAlternatives("clock", {"shiftSeconds", "setTicks"});
     AddBoardCommands(*this, host);
     AddAdCommands(*this, host);
     m_handlers["quit"] = [this](const Json&) {
@@ -72,12 +81,46 @@ DriveSession::DriveSession(GameHost& host) : m_host(host) {
     };
 }
 
+namespace {
+// A request is a short line; a longer one is answered with an error, never held in memory whole.
+constexpr std::size_t kMaxLineBytes = 1 << 20;
+
+// The next line without its newline; false at the end of input. A line over the limit is
+// skipped to its end and reported through tooLong.
+bool ReadLine(std::istream& in, std::string& line, bool& tooLong) {
+    line.clear();
+    tooLong = false;
+    std::streambuf* buffer = in.rdbuf();
+    bool any = false;
+    for (;;) {
+        const int c = buffer->sbumpc();
+        if (c == std::char_traits<char>::eof()) {
+            in.setstate(std::ios::eofbit);
+            return any;
+        }
+        any = true;
+        if (c == '\n')
+            return true;
+        if (line.size() < kMaxLineBytes)
+            line.push_back(static_cast<char>(c));
+        else
+            tooLong = true;
+    }
+}
+} // namespace
+
 int DriveSession::Run(std::istream& in, std::ostream& out) {
     std::string line;
-    while (!m_finished && std::getline(in, line)) {
+    bool tooLong = false;
+    while (!m_finished && ReadLine(in, line, tooLong)) {
+        if (tooLong) {
+            out << Serialise(DriveLine::Error("the line is longer than 1 MiB; nothing was done"))
+                << '\n' << std::flush;
+            continue;
+        }
         if (line.find_first_not_of(" \t\r") == std::string::npos)
             continue;
-        out << Answer(line).dump() << '\n' << std::flush;
+        out << Serialise(Answer(line)) << '\n' << std::flush;
     }
     if (m_kill)
         m_host.Kill();
@@ -88,9 +131,10 @@ int DriveSession::Run(std::istream& in, std::ostream& out) {
 DriveSession::Json DriveSession::Answer(const std::string& line) {
     Json answer;
     try {
-        const Json request = Json::parse(line);
-        if (!request.is_object() || !request.contains("cmd") || !request["cmd"].is_string())
-            throw DriveError("a request is a JSON object with a \"cmd\" text");
+        auto parsed = m_line.Parse(line);
+        if (const std::string* problem = std::get_if<std::string>(&parsed))
+            throw DriveError(*problem);
+        const Json request = std::move(std::get<Json>(parsed));
         const std::string cmd = request["cmd"].get<std::string>();
         auto handler = m_handlers.find(cmd);
         if (handler == m_handlers.end())
@@ -99,12 +143,14 @@ DriveSession::Json DriveSession::Answer(const std::string& line) {
         answer["ok"] = true;
         for (auto& [key, value] : data.items())
             answer[key] = value;
-    } catch (const Json::parse_error&) {
-        answer = Json{{"ok", false}, {"error", "not a JSON line"}};
     } catch (const Json::exception& error) {
         answer = Json{{"ok", false}, {"error", std::string("bad request: ") + error.what()}};
     } catch (const DriveError& error) {
         answer = Json{{"ok", false}, {"error", error.what()}};
+    } catch (const std::exception& error) {
+        // A fault of the game while answering: reported, and the session goes on.
+        engine::Log::Error("Drive request failed: {}", error.what());
+        answer = Json{{"ok", false}, {"error", std::string("failed: ") + error.what()}};
     }
     return answer;
 }
@@ -279,12 +325,12 @@ DriveSession::Json DriveSession::Settings(const Json& request) {
             else
                 throw DriveError("setting '" + key + "' must be an integer or a text");
         }
-        store.Flush();
+        FlushOrFail(store);
         return Json::object();
     }
     if (request.contains("delete")) {
         store.DeleteKey(request["delete"].get<std::string>());
-        store.Flush();
+        FlushOrFail(store);
         return Json::object();
     }
     throw DriveError("'settings' needs \"get\", \"set\" or \"delete\"");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/DriveLine.h"
 #include "app/GameHost.h"
 
 #include <nlohmann/json.hpp>
@@ -9,6 +10,7 @@
 #include <map>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace app {
 
@@ -23,12 +25,19 @@ public:
 
     // Reads requests until quit, kill or the end of input; returns the exit code.
     int Run(std::istream& in, std::ostream& out);
-    // Answers one request line (exposed for tests).
+    // Answers one request line (exposed for tests). A line holding a NUL byte is refused whole.
     Json Answer(const std::string& line);
+    // One answer as its line: always valid UTF-8 JSON, bytes that are not UTF-8 replaced by U+FFFD.
+    static std::string Serialise(const Json& answer) { return DriveLine::Serialise(answer); }
     bool Finished() const { return m_finished; }
 
     // Later subsystems add their commands here.
     void AddCommand(const std::string& name, Handler handler) { m_handlers[name] = std::move(handler); }
+    // Fields of which a request of the command may name only one; naming two is an error that
+    // names them, never a silent choice.
+    void AddAlternatives(const std::string& name, std::vector<std::string> fields) {
+        m_line.AddAlternatives(name, std::move(fields));
+    }
 
 private:
     Json Advance(const Json& request);
@@ -41,6 +50,7 @@ private:
     Json App(const Json& request);
 
     GameHost& m_host;
+    DriveLine m_line;
     std::map<std::string, Handler> m_handlers;
     bool m_finished = false;
     bool m_kill = false;

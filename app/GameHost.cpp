@@ -65,8 +65,10 @@ bool GameHost::Start(const std::string& scene) {
 }
 
 void GameHost::Quit() {
-    m_store->Flush();
-    engine::Log::Info("Quit: settings flushed");
+    if (m_store->Flush())
+        engine::Log::Info("Quit: settings flushed");
+    else
+        engine::Log::Error("Quit: settings not saved ({})", m_store->LastError());
     engine::Log::Shutdown();
 }
 

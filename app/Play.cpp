@@ -14,6 +14,8 @@
 namespace app {
 
 int RunPlay(const AppOptions& options) {
+    if (!ContentOptionUsable(options))
+        return 2;
     // A driven window runs on the frames' clock, as the headless game does.
     GameHost host(options, !options.driveScript.empty());
     Window window;

@@ -1,6 +1,7 @@
 #include "engine/core/Clock.h"
 
 #include "engine/core/DateTime.h"
+#include "engine/core/Saturate.h"
 
 #include <ctime>
 
@@ -26,7 +27,7 @@ int64_t SystemClock::LocalTicks() const {
 ManualClock::ManualClock(int64_t startTicks) : m_baseTicks(startTicks) {}
 
 int64_t ManualClock::LocalTicks() const {
-    return m_baseTicks + TimeSpan::FromSeconds(m_realSeconds - m_realAtBase).Ticks();
+    return SaturatingAdd(m_baseTicks, TimeSpan::FromSeconds(m_realSeconds - m_realAtBase).Ticks());
 }
 
 void ManualClock::AdvanceReal(double seconds) {
@@ -40,15 +41,15 @@ void ManualClock::SetTicks(int64_t ticks) {
 }
 
 void ManualClock::ShiftSeconds(double seconds) {
-    SetTicks(LocalTicks() + TimeSpan::FromSeconds(seconds).Ticks());
+    SetTicks(SaturatingAdd(LocalTicks(), TimeSpan::FromSeconds(seconds).Ticks()));
 }
 
 void ShiftedClock::SetTicks(int64_t ticks) {
-    m_offsetTicks = ticks - m_inner.LocalTicks();
+    m_offsetTicks = SaturatingSub(ticks, m_inner.LocalTicks());
 }
 
 void ShiftedClock::ShiftSeconds(double seconds) {
-    m_offsetTicks += TimeSpan::FromSeconds(seconds).Ticks();
+    m_offsetTicks = SaturatingAdd(m_offsetTicks, TimeSpan::FromSeconds(seconds).Ticks());
 }
 
 } // namespace engine

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <cstdint>
 
+#include "engine/core/Saturate.h"
+
 namespace engine {
 
 // The stored time format: local wall-clock time as 100 ns ticks since 0001-01-01 00:00.
@@ -62,7 +64,7 @@ class ShiftedClock final : public IClock {
     explicit ShiftedClock(const IClock& inner) : m_inner(inner) {}
 
     double RealSeconds() const override { return m_inner.RealSeconds(); }
-    int64_t LocalTicks() const override { return m_inner.LocalTicks() + m_offsetTicks; }
+    int64_t LocalTicks() const override { return SaturatingAdd(m_inner.LocalTicks(), m_offsetTicks); }
 
     int64_t OffsetTicks() const { return m_offsetTicks; }
     void OffsetTicks(int64_t ticks) { m_offsetTicks = ticks; }

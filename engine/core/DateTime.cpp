@@ -1,5 +1,7 @@
 #include "engine/core/DateTime.h"
 
+#include "engine/core/Saturate.h"
+
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -88,7 +90,7 @@ int64_t DateTime::Date(int64_t ticks) {
 }
 
 int64_t DateTime::AddDays(int64_t ticks, double days) {
-    return ticks + TimeSpan::FromDays(days).Ticks();
+    return SaturatingAdd(ticks, TimeSpan::FromDays(days).Ticks());
 }
 
 std::optional<int64_t> DateTime::ParseTicks(std::string_view text) {

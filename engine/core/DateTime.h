@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Clock.h"
+#include "engine/core/Saturate.h"
 
 #include <compare>
 #include <cstdint>
@@ -44,17 +45,12 @@ class TimeSpan {
 
     constexpr auto operator<=>(const TimeSpan&) const = default;
 
-    constexpr TimeSpan operator-() const { return TimeSpan(-m_ticks); }
-    constexpr TimeSpan operator+(TimeSpan other) const { return TimeSpan(m_ticks + other.m_ticks); }
-    constexpr TimeSpan operator-(TimeSpan other) const { return TimeSpan(m_ticks - other.m_ticks); }
-    constexpr TimeSpan& operator+=(TimeSpan other) {
-        m_ticks += other.m_ticks;
-        return *this;
-    }
-    constexpr TimeSpan& operator-=(TimeSpan other) {
-        m_ticks -= other.m_ticks;
-        return *this;
-    }
+    // Saturating: the negation of the most negative span is the most positive one.
+    TimeSpan operator-() const { return TimeSpan(SaturatingSub(0, m_ticks)); }
+    TimeSpan operator+(TimeSpan other) const { return TimeSpan(SaturatingAdd(m_ticks, other.m_ticks)); }
+    TimeSpan operator-(TimeSpan other) const { return TimeSpan(SaturatingSub(m_ticks, other.m_ticks)); }
+    TimeSpan& operator+=(TimeSpan other) { return *this = *this + other; }
+    TimeSpan& operator-=(TimeSpan other) { return *this = *this - other; }
 
   private:
     int64_t m_ticks = 0;

@@ -12,25 +12,15 @@
 #include "engine/render/MeshLibrary.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/resources/ComponentRegistry.h"
+#include "engine/core/JsonText.h"
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 
 namespace engine {
 
 namespace {
-
-std::optional<glm::vec3> ReadVec3(const nlohmann::json& value) {
-    if (!value.is_array() || value.size() != 3)
-        return std::nullopt;
-    glm::vec3 result;
-    for (int i = 0; i < 3; ++i) {
-        if (!value[i].is_number())
-            return std::nullopt;
-        result[i] = value[i].get<float>();
-    }
-    return result;
-}
 
 // A sphere, cylinder or capsule only keeps its own collider when scaled evenly across its round axes.
 bool RoundEnough(const ItemTemplate::Part& part) {
@@ -100,44 +90,110 @@ std::optional<glm::vec4> ParseColor(std::string_view text) {
     return color;
 }
 
+namespace {
+
+// Bounds a template must keep so the physics and the framing stay sane: no zero, negative,
+// infinite or absurd sizes, and a part count a pile of hundreds of items can carry.
+constexpr float kMaxExtent = 100.0f;
+constexpr std::size_t kMaxParts = 64;
+
+bool Finite(const glm::vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+// Three numbers, each read as a double first so 1e39 is seen as too large rather than infinity.
+std::optional<glm::vec3> ReadBoundedVec3(const nlohmann::json& value, float limit) {
+    if (!value.is_array() || value.size() != 3)
+        return std::nullopt;
+    glm::vec3 result;
+    for (int i = 0; i < 3; ++i) {
+        if (!value[i].is_number())
+            return std::nullopt;
+        const double number = value[i].get<double>();
+        if (!std::isfinite(number) || std::abs(number) > limit)
+            return std::nullopt;
+        result[i] = static_cast<float>(number);
+    }
+    return result;
+}
+
+std::optional<std::string> ReadText(const nlohmann::json& object, const char* key) {
+    const auto it = object.find(key);
+    if (it == object.end() || !it->is_string())
+        return std::nullopt;
+    return it->get<std::string>();
+}
+
+} // namespace
+
 std::optional<ItemTemplate> ItemTemplate::Parse(const nlohmann::json& json, const std::string& file) {
-    auto fault = [&file](const std::string& field, const std::string& problem) {
-        Log::Error("Item template {}: {} {}", file, field, problem);
+    std::vector<std::string> faults;
+    std::optional<ItemTemplate> result = Parse(json, file, faults);
+    for (const std::string& fault : faults)
+        Log::ErrorText(fault);
+    return result;
+}
+
+std::optional<ItemTemplate> ItemTemplate::Parse(const nlohmann::json& json, const std::string& file,
+                                                std::vector<std::string>& faults) {
+    auto fault = [&file, &faults](const std::string& field, const std::string& problem) {
+        faults.push_back("Item template " + file + ": " + field + " " + problem);
     };
     if (!json.is_object()) {
         fault("(root)", "is not a JSON object");
         return std::nullopt;
     }
     ItemTemplate result;
-    result.name = json.value("name", std::string());
+    if (json.contains("name") && !json["name"].is_string())
+        fault("name", std::string("must be a string (is ") + json["name"].type_name() + "); using the file name");
+    result.name = ReadText(json, "name").value_or("");
     if (result.name.empty()) {
         const size_t slash = file.find_last_of('/');
         result.name = slash == std::string::npos ? file : file.substr(slash + 1);
     }
     if (json.contains("scale")) {
-        if (!json["scale"].is_number() || json["scale"].get<float>() <= 0)
-            fault("scale", "must be a positive number; using 1");
+        const auto& scale = json["scale"];
+        const double value = scale.is_number() ? scale.get<double>() : 0.0;
+        if (!(value > 0 && value <= kMaxExtent))
+            fault("scale", "must be a number above 0 and at most 100; using 1");
         else
-            result.scale = json["scale"].get<float>();
+            result.scale = static_cast<float>(value);
     }
-    if (json.contains("mass") && json["mass"].is_number() && json["mass"].get<float>() > 0)
-        result.mass = json["mass"].get<float>();
-    result.isStatic = json.value("static", false);
-    const std::string collider = json.value("collider", std::string("compound"));
-    if (collider == "compound")
-        result.collider = ColliderKind::Compound;
-    else if (collider == "hull")
-        result.collider = ColliderKind::Hull;
-    else if (collider == "sphere")
-        result.collider = ColliderKind::Sphere;
-    else if (collider == "none")
-        result.collider = ColliderKind::None;
+    if (json.contains("mass")) {
+        const auto& mass = json["mass"];
+        const double value = mass.is_number() ? mass.get<double>() : 0.0;
+        if (!(value > 0 && value <= 1e6))
+            fault("mass", "must be a number above 0 and at most 1000000; using 1");
+        else
+            result.mass = static_cast<float>(value);
+    }
+    if (json.contains("static") && !json["static"].is_boolean())
+        fault("static", "must be true or false; using false");
     else
-        fault("collider", "'" + collider + "' is not compound, hull, sphere or none; using compound");
+        result.isStatic = json.value("static", false);
+    if (json.contains("collider") && !json["collider"].is_string()) {
+        fault("collider", std::string("must be a string (is ") + json["collider"].type_name() + "); using compound");
+    } else {
+        const std::string collider = ReadText(json, "collider").value_or("compound");
+        if (collider == "compound")
+            result.collider = ColliderKind::Compound;
+        else if (collider == "hull")
+            result.collider = ColliderKind::Hull;
+        else if (collider == "sphere")
+            result.collider = ColliderKind::Sphere;
+        else if (collider == "none")
+            result.collider = ColliderKind::None;
+        else
+            fault("collider", "'" + collider + "' is not compound, hull, sphere or none; using compound");
+    }
 
     const auto parts = json.find("parts");
     if (parts == json.end() || !parts->is_array()) {
-        fault("parts", "is missing or not a list");
+        fault("parts", "is missing or not a list; template refused");
+        return std::nullopt;
+    }
+    if (parts->size() > kMaxParts) {
+        fault("parts", "holds " + std::to_string(parts->size()) + " parts, more than 64; template refused");
         return std::nullopt;
     }
     for (size_t i = 0; i < parts->size(); ++i) {
@@ -148,28 +204,29 @@ std::optional<ItemTemplate> ItemTemplate::Parse(const nlohmann::json& json, cons
             continue;
         }
         Part part;
-        part.shape = entry.value("shape", std::string());
+        part.shape = ReadText(entry, "shape").value_or("");
         if (!MeshLibrary::IsBuiltIn(part.shape)) {
             fault(field + ".shape", "'" + part.shape + "' is not a known shape; part left out");
             continue;
         }
-        auto size = entry.contains("size") ? ReadVec3(entry["size"]) : std::optional<glm::vec3>(glm::vec3(1));
-        if (!size || glm::any(glm::lessThanEqual(*size, glm::vec3(0)))) {
-            fault(field + ".size", "must be three positive numbers; part left out");
+        auto size = entry.contains("size") ? ReadBoundedVec3(entry["size"], kMaxExtent)
+                                           : std::optional<glm::vec3>(glm::vec3(1));
+        if (!size || glm::any(glm::lessThanEqual(*size, glm::vec3(0))) || !Finite(*size)) {
+            fault(field + ".size", "must be three numbers above 0 and at most 100; part left out");
             continue;
         }
         part.size = *size;
         if (entry.contains("offset")) {
-            if (auto offset = ReadVec3(entry["offset"]))
+            if (auto offset = ReadBoundedVec3(entry["offset"], kMaxExtent))
                 part.offset = *offset;
             else
-                fault(field + ".offset", "must be three numbers; using 0,0,0");
+                fault(field + ".offset", "must be three numbers within -100..100; using 0,0,0");
         }
         if (entry.contains("rotation")) {
-            if (auto rotation = ReadVec3(entry["rotation"]))
+            if (auto rotation = ReadBoundedVec3(entry["rotation"], 360.0f))
                 part.rotation = *rotation;
             else
-                fault(field + ".rotation", "must be three numbers; using 0,0,0");
+                fault(field + ".rotation", "must be three numbers within -360..360 degrees; using 0,0,0");
         }
         if (entry.contains("color")) {
             auto color = entry["color"].is_string() ? ParseColor(entry["color"].get<std::string>()) : std::nullopt;
@@ -191,10 +248,39 @@ std::optional<ItemTemplate> ItemTemplate::Parse(const nlohmann::json& json, cons
                 fault("components[" + std::to_string(i) + "]", "needs a \"name\"; left out");
                 continue;
             }
-            result.components.push_back({entry["name"].get<std::string>(), entry.value("fields", nlohmann::json::object())});
+            const auto fields = entry.find("fields");
+            if (fields != entry.end() && !fields->is_object()) {
+                fault("components[" + std::to_string(i) + "].fields", "must be an object; left out");
+                continue;
+            }
+            result.components.push_back(
+                {entry["name"].get<std::string>(), fields != entry.end() ? *fields : nlohmann::json::object()});
         }
+    } else if (components != json.end()) {
+        fault("components", "must be a list; none added");
     }
     return result;
+}
+
+std::optional<ItemTemplate> ItemTemplate::Load(const Resources& resources, std::string_view path,
+                                               std::vector<std::string>& faults) {
+    const std::string name(path);
+    std::string problem;
+    const auto text = resources.LoadText(path, problem);
+    if (!text) {
+        faults.push_back("Item template " + name + ": " + problem);
+        return std::nullopt;
+    }
+    if (const auto tooDeep = NestingProblem(*text)) {
+        faults.push_back("Item template " + name + ": " + *tooDeep);
+        return std::nullopt;
+    }
+    const auto json = nlohmann::json::parse(*text, nullptr, false);
+    if (json.is_discarded()) {
+        faults.push_back("Item template " + name + ": is not valid JSON");
+        return std::nullopt;
+    }
+    return Parse(json, name, faults);
 }
 
 GameObject* ItemTemplate::Instantiate(Transform* parent) const {
@@ -228,19 +314,13 @@ GameObject* ItemTemplate::Instantiate(Transform* parent) const {
 void ItemTemplate::InstallSource(Resources& resources) {
     resources.AddTemplateSource([](std::string_view path, const Resources& from) -> std::optional<TemplateFactory> {
         const std::filesystem::path file = from.FullPath(path, ".json");
-        if (file.empty() || !std::filesystem::exists(file))
+        std::error_code ec;
+        if (file.empty() || !std::filesystem::exists(file, ec))
             return std::nullopt;
-        auto text = from.LoadText(path);
-        if (!text)
-            return std::nullopt;
-        const auto json = nlohmann::json::parse(*text, nullptr, false);
-        if (json.is_discarded()) {
-            Log::Error("Item template {}: not valid JSON", path);
-            return std::nullopt;
-        }
-        if (!json.is_object() || !json.contains("parts"))
-            return std::nullopt;
-        auto parsed = Parse(json, std::string(path));
+        std::vector<std::string> faults;
+        auto parsed = Load(from, path, faults);
+        for (const std::string& fault : faults)
+            Log::ErrorText(fault);
         if (!parsed)
             return std::nullopt;
         return TemplateFactory([tmpl = std::move(*parsed)](Transform* parent) { return tmpl.Instantiate(parent); });

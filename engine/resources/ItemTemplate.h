@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -38,6 +39,13 @@ struct ItemTemplate {
     // Reads a template, logging every fault with the file and field; parts that are wrong are
     // left out, and a template with no usable part is refused.
     static std::optional<ItemTemplate> Parse(const nlohmann::json& json, const std::string& file);
+    // The same, with every fault appended to faults instead of logged.
+    static std::optional<ItemTemplate> Parse(const nlohmann::json& json, const std::string& file,
+                                             std::vector<std::string>& faults);
+    // Reads and parses the template file at a resource path (without ".json"); every fault of the
+    // file, the text or the template goes to faults. What the game and the content check share.
+    static std::optional<ItemTemplate> Load(const Resources& resources, std::string_view path,
+                                            std::vector<std::string>& faults);
     // Builds an instance: a root with a rigidbody and one child per part.
     GameObject* Instantiate(Transform* parent) const;
 

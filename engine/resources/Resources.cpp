@@ -1,5 +1,6 @@
 #include "engine/resources/Resources.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -52,16 +53,44 @@ bool CheckPath(std::string_view path) {
 
 } // namespace
 
-Resources::Resources(std::filesystem::path contentDir) : m_contentDir(std::move(contentDir)) {}
+Resources::Resources(std::filesystem::path contentDir) : m_contentDir(std::move(contentDir)) {
+    std::error_code ec;
+    m_realDir = std::filesystem::weakly_canonical(m_contentDir, ec);
+    if (ec)
+        m_realDir = Normal(m_contentDir);
+}
+
+std::optional<std::string> Resources::ContentDirProblem(const std::filesystem::path& dir) {
+    if (!IsDirectory(dir))
+        return "does not exist or is not a folder";
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(dir / kMarkerFile, ec))
+        return "is not a content folder (it has no " + std::string(kMarkerFile) + ")";
+    return std::nullopt;
+}
+
+bool Resources::ResolvesInside(const std::filesystem::path& file) const {
+    std::error_code ec;
+    const std::filesystem::path real = std::filesystem::weakly_canonical(file, ec);
+    if (ec)
+        return false;
+    const auto [dirEnd, fileAt] = std::mismatch(m_realDir.begin(), m_realDir.end(), real.begin(), real.end());
+    (void)fileAt;
+    if (dirEnd == m_realDir.end())
+        return true;
+    // An empty last element is the trailing separator of a folder path.
+    if (std::next(dirEnd) == m_realDir.end() && dirEnd->empty())
+        return true;
+    Log::Error("Resource {} leads outside the content folder (to {}); refused", file.string(), real.string());
+    return false;
+}
 
 std::filesystem::path Resources::FindContentDir(const std::filesystem::path& explicitDir,
                                                 const std::filesystem::path& executable) {
     if (!explicitDir.empty()) {
-        if (IsDirectory(explicitDir)) {
-            return Normal(explicitDir);
-        }
-        Log::Error("Content folder {} (from --content) does not exist; searching elsewhere",
-                   explicitDir.string());
+        if (!IsDirectory(explicitDir))
+            Log::Error("Content folder {} (from --content) does not exist", explicitDir.string());
+        return Normal(explicitDir);
     }
     if (const char* env = std::getenv("HEAPHUNT_CONTENT"); env != nullptr && *env != '\0') {
         if (IsDirectory(env)) {
@@ -105,6 +134,8 @@ std::optional<std::filesystem::path> Resources::Locate(std::string_view path) co
         std::filesystem::path candidate = m_contentDir / (std::string(path) + extension);
         std::error_code ec;
         if (std::filesystem::is_regular_file(candidate, ec)) {
+            if (!ResolvesInside(candidate))
+                return std::nullopt;
             return candidate;
         }
     }
@@ -112,18 +143,38 @@ std::optional<std::filesystem::path> Resources::Locate(std::string_view path) co
 }
 
 std::optional<std::string> Resources::LoadText(std::string_view path) const {
+    std::string problem;
+    std::optional<std::string> text = LoadText(path, problem);
+    if (!text)
+        Log::Error("Resource {}: {}", path, problem);
+    return text;
+}
+
+std::optional<std::string> Resources::LoadText(std::string_view path, std::string& problem) const {
     if (!CheckPath(path)) {
+        problem = "is not a path inside the content folder";
         return std::nullopt;
     }
     const std::optional<std::filesystem::path> file = Locate(path);
     if (!file) {
-        Log::Error("Resource not found: {} (looked in {})", path, m_contentDir.string());
+        problem = "not found (looked in " + m_contentDir.string() + ")";
+        return std::nullopt;
+    }
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(*file, ec);
+    if (ec) {
+        problem = "cannot be read (" + ec.message() + ")";
+        return std::nullopt;
+    }
+    if (size > kMaxTextBytes) {
+        problem = "is " + std::to_string(size) + " bytes, more than the " + std::to_string(kMaxTextBytes) +
+                  " a text resource may hold";
         return std::nullopt;
     }
     std::ifstream in(*file, std::ios::binary);
     std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     if (!in.is_open() || in.bad()) {
-        Log::Error("Cannot read resource {} ({})", path, file->string());
+        problem = "cannot be read (" + file->string() + ")";
         return std::nullopt;
     }
     return text;
@@ -142,7 +193,11 @@ std::filesystem::path Resources::FullPath(std::string_view path, std::string_vie
         name += '.';
     }
     name += extension;
-    return m_contentDir / name;
+    std::filesystem::path file = m_contentDir / name;
+    std::error_code ec;
+    if (std::filesystem::exists(file, ec) && !ResolvesInside(file))
+        return {};
+    return file;
 }
 
 void Resources::RegisterTemplate(std::string_view path, TemplateFactory factory) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -24,10 +25,18 @@ class Resources {
   public:
     explicit Resources(std::filesystem::path contentDir);
 
-    // The first that exists: explicitDir, $HEAPHUNT_CONTENT, content/ beside the executable or
-    // up to three folders above it, else ./content. An empty executable means this process's.
+    // explicitDir when given (even when it does not exist: a mistyped folder is refused, never
+    // replaced by another); else the first that exists of $HEAPHUNT_CONTENT, content/ beside the
+    // executable or up to three folders above it, else ./content. An empty executable means this
+    // process's.
     static std::filesystem::path FindContentDir(const std::filesystem::path& explicitDir = {},
                                                 const std::filesystem::path& executable = {});
+    // Why dir cannot serve as the content folder ("does not exist", "is not a content folder");
+    // nothing when it can. A content folder holds the marker file below.
+    static std::optional<std::string> ContentDirProblem(const std::filesystem::path& dir);
+    static constexpr std::string_view kMarkerFile = "Json/level/Items.json";
+    // Text resources above this size are refused unread, so a huge file cannot exhaust memory.
+    static constexpr std::uintmax_t kMaxTextBytes = 4u << 20;
 
     // The instance set last, or one over FindContentDir() made on first use. Not owned.
     static Resources& Instance();
@@ -37,8 +46,11 @@ class Resources {
 
     // Tries path.json, path.txt, then path itself; logs a clear error when none exists.
     std::optional<std::string> LoadText(std::string_view path) const;
+    // The same without logging: the reason goes to problem.
+    std::optional<std::string> LoadText(std::string_view path, std::string& problem) const;
     bool Exists(std::string_view path) const;
-    // The file for path + extension (".wav" or "wav"); empty when path leaves the content folder.
+    // The file for path + extension (".wav" or "wav"); empty when path leaves the content folder,
+    // by its text or, once symbolic links are resolved, by where the file really is.
     std::filesystem::path FullPath(std::string_view path, std::string_view extension = {}) const;
 
     void RegisterTemplate(std::string_view path, TemplateFactory factory);
@@ -53,7 +65,11 @@ class Resources {
     std::optional<std::filesystem::path> Locate(std::string_view path) const;
     const TemplateFactory* Lookup(std::string_view path) const;
 
+    // False (logged) when file, with links resolved, lies outside the content folder.
+    bool ResolvesInside(const std::filesystem::path& file) const;
+
     std::filesystem::path m_contentDir;
+    std::filesystem::path m_realDir; // with symbolic links resolved
     mutable std::unordered_map<std::string, TemplateFactory> m_templates;
     std::vector<TemplateSource> m_sources;
 };

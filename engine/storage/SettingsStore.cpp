@@ -1,5 +1,7 @@
 #include "engine/storage/SettingsStore.h"
 
+#include "engine/storage/LockProbe.h"
+
 #include <algorithm>
 #include <ctime>
 #include <set>
@@ -13,17 +15,22 @@ namespace engine {
 
 namespace {
 
+// How long a flush waits for another process's lock: while playing, and at the last flush.
+constexpr int kFrameBusyMs = 50;
+constexpr int kClosingBusyMs = 2000;
+
 struct StoreError : std::runtime_error {
-    StoreError(const std::string& message, bool isCorrupt)
-        : std::runtime_error(message), corrupt(isCorrupt) {}
+    StoreError(const std::string& message, bool isCorrupt, bool isBusy = false)
+        : std::runtime_error(message), corrupt(isCorrupt), busy(isBusy) {}
     bool corrupt;
+    bool busy; // another connection holds the lock
 };
 
 [[noreturn]] void Fail(sqlite3* db, int rc, std::string_view doing) {
     const int primary = rc & 0xff;
     const bool corrupt = primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
     const char* detail = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-    throw StoreError(fmt::format("{}: {}", doing, detail), corrupt);
+    throw StoreError(fmt::format("{}: {}", doing, detail), corrupt, primary == SQLITE_BUSY || primary == SQLITE_LOCKED);
 }
 
 class Statement {
@@ -97,7 +104,9 @@ DbHandle OpenDatabase(const std::filesystem::path& file, Values& values) {
         Fail(raw, rc, "opening");
     }
     sqlite3_extended_result_codes(raw, 1);
-    sqlite3_busy_timeout(raw, 2000);
+    // A store locked by another process must not stall a frame: a flush waits briefly, keeps
+    // its changes pending when the lock stays, and the next flush (or the last) tries again.
+    sqlite3_busy_timeout(raw, kFrameBusyMs);
 
     {
         Statement check(raw, "PRAGMA integrity_check(1)");
@@ -210,6 +219,10 @@ std::unique_ptr<SettingsStore> SettingsStore::InMemory() {
 }
 
 SettingsStore::~SettingsStore() {
+    // Nothing more is drawn: the last flush may wait longer for a lock to clear.
+    m_lockProbe.reset();
+    if (m_db != nullptr)
+        sqlite3_busy_timeout(m_db, kClosingBusyMs);
     Flush();
     sqlite3_close_v2(m_db);
 }
@@ -263,6 +276,13 @@ void SettingsStore::Put(std::string_view key, std::optional<Value> value) {
     m_pending.insert_or_assign(std::string(key), std::move(value));
 }
 
+bool SettingsStore::RetryPending() {
+    if (!m_lockProbe || !m_lockProbe->Free()) {
+        return false;
+    }
+    return Flush();
+}
+
 bool SettingsStore::Flush() {
     if (m_db == nullptr) {
         m_pending.clear();
@@ -271,6 +291,13 @@ bool SettingsStore::Flush() {
     }
     if (m_pending.empty() && !m_pendingDeleteAll) {
         return true;
+    }
+    if (m_lockProbe) {
+        // Locked by another process: the probe's thread waits for it, never the caller.
+        if (!m_lockProbe->Free()) {
+            return false;
+        }
+        m_lockProbe.reset();
     }
     try {
         Exec(m_db, "BEGIN IMMEDIATE");
@@ -303,8 +330,13 @@ bool SettingsStore::Flush() {
         }
         Log::Error("Cannot save settings to {} ({}); the changes stay pending", m_file.string(),
                    error.what());
+        m_lastError = error.what();
+        if (error.busy) {
+            m_lockProbe = std::make_unique<LockProbe>(m_file);
+        }
         return false;
     }
+    m_lastError.clear();
     m_pending.clear();
     m_pendingDeleteAll = false;
     return true;

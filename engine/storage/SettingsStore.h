@@ -13,6 +13,8 @@ struct sqlite3;
 
 namespace engine {
 
+class LockProbe;
+
 // Integer and text settings kept in an SQLite file. Writes are visible to reads at once and
 // reach the disk in one transaction at Flush() or on destruction. A corrupt file is moved aside
 // (never deleted) and a fresh store starts with defaults.
@@ -37,6 +39,12 @@ class SettingsStore {
 
     // Writes pending changes in one transaction; on failure they stay pending and it says so.
     bool Flush();
+    // Why the last flush failed; empty after one that succeeded.
+    const std::string& LastError() const { return m_lastError; }
+    // While another process locks the file, a flush fails at once (a thread of its own watches
+    // the lock). Call this once a frame: it flushes what is pending as soon as the lock is gone,
+    // and is free otherwise. True when it wrote.
+    bool RetryPending();
 
     // False when running in memory only (nothing reaches the disk).
     bool Persistent() const { return m_db != nullptr; }
@@ -54,6 +62,8 @@ class SettingsStore {
     // Changes not yet on disk; an empty optional marks a deletion.
     std::map<std::string, std::optional<Value>, std::less<>> m_pending;
     bool m_pendingDeleteAll = false;
+    std::string m_lastError;
+    std::unique_ptr<LockProbe> m_lockProbe; // set while the file is locked by another process
 };
 
 } // namespace engine

@@ -392,12 +392,16 @@ void ObjectItem::ResetAttitude(std::function<void()> callback) {
 }
 
 void ObjectItem::HandleEvent(const UBusEvent& event) {
+    // Unfreezing always lands: an item frozen on the board that then rolled into the match zone
+    // would otherwise stay untouchable there for the rest of the level.
+    if (event.type == UBusEventType::ITEM_UNFREEZE) {
+        ForbidTouch = false;
+        return;
+    }
     if (_match || isDraging)
         return;
     if (event.type == UBusEventType::ITEM_FREEZE)
         ForbidTouch = true;
-    else if (event.type == UBusEventType::ITEM_UNFREEZE)
-        ForbidTouch = false;
 }
 
 void RegisterBoardComponents() {

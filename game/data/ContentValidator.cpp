@@ -1,15 +1,19 @@
 #include "game/data/ContentValidator.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <optional>
 
 #include <fmt/format.h>
 
+#include "engine/audio/WavHeader.h"
+#include "engine/resources/ItemTemplate.h"
 #include "game/data/ItemMeta.h"
 #include "game/data/JsonReader.h"
 #include "game/data/Level.h"
 #include "game/data/ResLoader.h"
+#include "game/services/I18n.h"
 
 namespace game {
 
@@ -18,12 +22,30 @@ namespace {
 constexpr std::string_view kChestKeyId = "chestKeyS";
 constexpr std::string_view kSmallChest = "smallChest";
 
+// A template file is read by the template loader itself, so every fault it would log in the game
+// is reported here; a template registered in code needs no file.
+void CheckTemplate(engine::Resources& resources, const std::string& prefab, const std::string& field,
+                   JsonReader& reader, std::vector<std::string>& faults) {
+    const std::filesystem::path file = resources.FullPath(prefab, ".json");
+    std::error_code ec;
+    if (!file.empty() && std::filesystem::exists(file, ec)) {
+        std::vector<std::string> templateFaults;
+        if (!engine::ItemTemplate::Load(resources, prefab, templateFaults)) {
+            reader.Fault(field, fmt::format("'{}' cannot be made into a template", prefab));
+        }
+        faults.insert(faults.end(), templateFaults.begin(), templateFaults.end());
+    } else if (!resources.HasTemplate(prefab)) {
+        reader.Fault(field, fmt::format("'{}' is neither a registered template nor a file", prefab));
+    }
+}
+
 std::vector<ItemMeta> CheckCatalogue(engine::Resources& resources, std::vector<std::string>& faults) {
     JsonReader reader(fmt::format("Catalogue {}", ResLoader::kCataloguePath));
     ItemsGroup group;
     if (!resources.Exists(ResLoader::kCataloguePath)) {
         reader.Fault("not found");
-    } else if (const std::optional<std::string> text = resources.LoadText(ResLoader::kCataloguePath)) {
+    } else if (std::string problem; const std::optional<std::string> text =
+                                         resources.LoadText(ResLoader::kCataloguePath, problem)) {
         if (const std::optional<Json> json = reader.Parse(*text)) {
             group = ItemsGroup::Read(*json, reader);
             // Indices of the file, not of the entries that could be read.
@@ -43,16 +65,13 @@ std::vector<ItemMeta> CheckCatalogue(engine::Resources& resources, std::vector<s
                     }
                 }
                 if (item.contains("prefab") && item["prefab"].is_string()) {
-                    const std::string prefab = item["prefab"].get<std::string>();
-                    if (!resources.HasTemplate(prefab) && !resources.Exists(prefab)) {
-                        reader.Fault(JsonReader::Field(field, "prefab"),
-                                     fmt::format("'{}' is neither a registered template nor a file", prefab));
-                    }
+                    CheckTemplate(resources, item["prefab"].get<std::string>(), JsonReader::Field(field, "prefab"),
+                                  reader, faults);
                 }
             }
         }
     } else {
-        reader.Fault("cannot be read");
+        reader.Fault(problem);
     }
     faults.insert(faults.end(), reader.Faults().begin(), reader.Faults().end());
     return std::move(group.items);
@@ -108,14 +127,67 @@ void CheckBeyondGap(const engine::Resources& resources, int count, std::vector<s
     }
 }
 
+// Every file in a content subfolder with the extension, by name.
+std::vector<std::filesystem::path> FilesIn(const engine::Resources& resources, std::string_view folder,
+                                           std::string_view extension) {
+    std::vector<std::filesystem::path> files;
+    std::error_code ec;
+    const std::filesystem::path dir = resources.FullPath(folder);
+    if (dir.empty() || !std::filesystem::is_directory(dir, ec)) {
+        return files;
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+        if (entry.path().extension() == extension) {
+            files.push_back(entry.path());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+void CheckLocales(const engine::Resources& resources, std::vector<std::string>& faults) {
+    const std::string folder = I18n::kDefaultPath;
+    for (const std::filesystem::path& file : FilesIn(resources, folder, ".json")) {
+        const std::string path = folder + file.stem().string();
+        std::string problem;
+        if (const std::optional<std::string> text = resources.LoadText(path, problem)) {
+            I18n::CheckLocale(*text, path, faults);
+        } else {
+            faults.push_back(fmt::format("Locale file {}: {}", path, problem));
+        }
+    }
+}
+
+void CheckSounds(const engine::Resources& resources, std::vector<std::string>& faults) {
+    for (const std::filesystem::path& file : FilesIn(resources, "Sound", ".wav")) {
+        const std::string path = "Sound/" + file.filename().string();
+        const std::filesystem::path full = resources.FullPath(path);
+        std::string error;
+        if (full.empty()) {
+            faults.push_back(fmt::format("Sound {}: leads outside the content folder", path));
+        } else if (!engine::WavHeader::Read(full, error)) {
+            faults.push_back(fmt::format("Sound {}: {}", path, error));
+        }
+    }
+}
+
 } // namespace
+
+bool ValidateLevel(const Level& level, const ResLoader& loader, std::vector<std::string>& faults) {
+    const std::size_t before = faults.size();
+    CheckContainers(level, faults);
+    const bool containersOk = faults.size() == before;
+    return loader.CheckLevel(level, faults) && containersOk;
+}
 
 bool ValidateContent(engine::Resources& resources, std::vector<std::string>& faults) {
     const std::size_t before = faults.size();
     ResLoader loader(resources, CheckCatalogue(resources, faults));
 
     int count = 0;
-    while (resources.Exists(Level::FilePath(count + 1))) {
+    // By the files in the folder, so that one there but refused (a link leading out) is named.
+    const std::vector<int> numbers = Level::FileNumbers(resources);
+    while (std::binary_search(numbers.begin(), numbers.end(), count + 1)) {
         ++count;
         const std::shared_ptr<Level> level = Level::FromFile(resources, Level::FilePath(count));
         level->stage = count;
@@ -123,13 +195,14 @@ bool ValidateContent(engine::Resources& resources, std::vector<std::string>& fau
         if (!level->faults.empty()) {
             continue; // a level that does not read is not worth resolving
         }
-        CheckContainers(*level, faults);
-        loader.FormatLevel(*level, faults);
+        ValidateLevel(*level, loader, faults);
     }
     if (count == 0) {
         faults.push_back(fmt::format("Level file {}: not found; the game has no level", Level::FilePath(1)));
     }
     CheckBeyondGap(resources, count, faults);
+    CheckLocales(resources, faults);
+    CheckSounds(resources, faults);
     return faults.size() == before;
 }
 

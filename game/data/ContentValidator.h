@@ -13,4 +13,12 @@ namespace game {
 // field; true when it found none.
 bool ValidateContent(engine::Resources& resources, std::vector<std::string>& faults);
 
+class Level;
+class ResLoader;
+
+// The checks of one level that has been read without fault, as ValidateContent makes them:
+// containers well formed, ids and tag pools resolvable, templates makeable. The level itself is
+// not changed. Appends one line per fault; true when the level can be played.
+bool ValidateLevel(const Level& level, const ResLoader& loader, std::vector<std::string>& faults);
+
 } // namespace game

@@ -50,8 +50,8 @@ std::shared_ptr<GoalMeta> GoalMeta::Read(const Json& value, JsonReader& reader, 
         if (!count) {
             return nullptr;
         }
-        if (*count < 1) {
-            reader.Fault(countField, fmt::format("must be at least 1 (is {})", *count));
+        if (*count < 1 || *count > kMaxCount) {
+            reader.Fault(countField, fmt::format("must be within 1..{} (is {})", kMaxCount, *count));
             return nullptr;
         }
         meta->count = *count;

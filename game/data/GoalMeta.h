@@ -11,6 +11,9 @@ namespace game {
 // One entry of a level's board or of a goal group: which item, how many, and whether it waits
 // inside a container. Shared by identity between the level's lists and its Container map.
 struct GoalMeta {
+    // One entry spawns at most this many items; more is a content fault, not a bigger pile.
+    static constexpr int kMaxCount = 500;
+
     // Catalogue id, or a tag ("?", "!fruit") until the level is formatted.
     std::string id;
     int count = 1;

@@ -6,12 +6,19 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/JsonText.h"
+
 namespace game {
 
 std::optional<Json> JsonReader::Parse(std::string_view text) {
+    if (const std::optional<std::string> tooDeep = engine::NestingProblem(text)) {
+        Fault(*tooDeep);
+        return std::nullopt;
+    }
     try {
         return Json::parse(text);
-    } catch (const Json::parse_error& error) {
+    } catch (const Json::exception& error) {
+        // Not only syntax: a number past the range of a double (1e400) is an out_of_range error.
         // Drop the library's "[json.exception.parse_error.101] " prefix; keep line and column.
         std::string_view what = error.what();
         if (const std::size_t close = what.find("] ");
@@ -113,7 +120,12 @@ std::optional<float> JsonReader::Float(const Json& object, std::string_view key,
         Fault(field, fmt::format("must be a number (is {})", value->type_name()));
         return std::nullopt;
     }
-    return value->get<float>();
+    const double number = value->get<double>();
+    if (!std::isfinite(number) || std::abs(number) > std::numeric_limits<float>::max()) {
+        Fault(field, fmt::format("{} is out of range", value->dump()));
+        return std::nullopt;
+    }
+    return static_cast<float>(number);
 }
 
 std::string JsonReader::Field(const std::string& parent, std::string_view key) {

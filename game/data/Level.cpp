@@ -78,11 +78,16 @@ std::shared_ptr<Level> Level::FromFile(const engine::Resources& resources, std::
     JsonReader reader(fmt::format("Level file {}", path));
     std::shared_ptr<Level> level;
     if (!resources.Exists(path)) {
-        reader.Fault(fmt::format("not found (looked in {})", resources.ContentDir().string()));
-    } else if (const std::optional<std::string> text = resources.LoadText(path); !text) {
-        reader.Fault("cannot be read");
-    } else if (const std::optional<Json> json = reader.Parse(*text)) {
-        level = Read(*json, reader, "", true);
+        // FullPath refuses a file that is there but leads outside the folder.
+        const bool outside = resources.FullPath(path, ".json").empty();
+        reader.Fault(outside ? std::string("leads outside the content folder; refused")
+                             : fmt::format("not found (looked in {})", resources.ContentDir().string()));
+    } else if (std::string problem; const std::optional<std::string> text = resources.LoadText(path, problem)) {
+        if (const std::optional<Json> json = reader.Parse(*text)) {
+            level = Read(*json, reader, "", true);
+        }
+    } else {
+        reader.Fault(problem);
     }
     if (!level) {
         level = std::make_shared<Level>();
@@ -123,6 +128,12 @@ std::shared_ptr<Level> Level::Read(const Json& value, JsonReader& reader, const 
     }
     // A checkpoint writes every field; a level file must name the ones the game cannot do without.
     level->duration = reader.Float(value, "duration", at("duration"), fromLevelFile).value_or(0.0f);
+    // A checkpoint's time left may be anything down to 0; a level file starts a real clock.
+    if (fromLevelFile && value.contains("duration") && value["duration"].is_number() &&
+        !(level->duration >= kMinDuration && level->duration <= kMaxDuration)) {
+        reader.Fault(at("duration"), fmt::format("must be within {}..{} seconds (is {})", kMinDuration,
+                                                 kMaxDuration, value["duration"].dump()));
+    }
     level->quantity = reader.Int(value, "quantity", at("quantity"), fromLevelFile).value_or(0);
     level->unlock = reader.String(value, "unlock", at("unlock"), false);
     level->badge = reader.String(value, "badge", at("badge"), fromLevelFile).value_or("");
@@ -145,6 +156,10 @@ std::shared_ptr<Level> Level::Read(const Json& value, JsonReader& reader, const 
     if (const Json* board = reader.Member(value, "board", at("board"), fromLevelFile)) {
         level->board = ReadEntries(*board, reader, at("board"), checkpoint);
     }
+    if (const long long total = level->ItemCount(); total > kMaxItems) {
+        reader.Fault(field.empty() ? "items" : at("items"),
+                     fmt::format("the level spawns {} items in all, more than {}", total, kMaxItems));
+    }
     if (checkpoint) {
         if (const Json* containers = reader.Member(value, "Container", at("Container"), false);
             containers && reader.ExpectObject(*containers, at("Container"))) {
@@ -155,6 +170,19 @@ std::shared_ptr<Level> Level::Read(const Json& value, JsonReader& reader, const 
         }
     }
     return level;
+}
+
+long long Level::ItemCount() const {
+    long long total = 0;
+    for (const auto& meta : board) {
+        total += meta->count;
+    }
+    for (const GoalList& group : goals) {
+        for (const auto& meta : group) {
+            total += meta->count;
+        }
+    }
+    return total;
 }
 
 bool Level::IsInGoal(std::string_view id) const {

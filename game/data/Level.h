@@ -50,6 +50,12 @@ class ContainerMap {
 class Level {
   public:
     static constexpr std::string_view kPathPattern = "Json/level/levels/easy/Level{0:D4}";
+    // The level timer's range in seconds.
+    static constexpr float kMinDuration = 1.0f;
+    static constexpr float kMaxDuration = 3600.0f;
+    // Items a level may spawn in all (board, goals and containers). The frame benchmark keeps a
+    // settling pile of this size inside the frame budget on one core.
+    static constexpr int kMaxItems = 500;
 
     // 1-based stage number; set by the player state store after loading.
     int stage = 0;
@@ -85,6 +91,8 @@ class Level {
     static std::shared_ptr<Level> Read(const Json& value, JsonReader& reader, const std::string& field,
                                        bool fromLevelFile);
 
+    // Items the board and goal entries spawn, containers included.
+    long long ItemCount() const;
     bool IsInGoal(std::string_view id) const;
     bool IsInBoard(std::string_view id) const;
     // Numbers every entry by its raw id (board first, then goals) and rebuilds Container.

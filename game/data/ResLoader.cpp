@@ -21,11 +21,14 @@ std::vector<ItemMeta> ReadCatalogue(engine::Resources& resources, bool& loaded) 
     if (!resources.Exists(ResLoader::kCataloguePath)) {
         reader.Fault(
             fmt::format("not found (looked in {}); no level can be played", resources.ContentDir().string()));
-    } else if (const std::optional<std::string> text = resources.LoadText(ResLoader::kCataloguePath)) {
+    } else if (std::string problem; const std::optional<std::string> text =
+                                         resources.LoadText(ResLoader::kCataloguePath, problem)) {
         if (const std::optional<Json> json = reader.Parse(*text)) {
             group = ItemsGroup::Read(*json, reader);
             loaded = json->is_object();
         }
+    } else {
+        reader.Fault(problem);
     }
     for (const std::string& fault : reader.Faults()) {
         engine::Log::ErrorText(fault);
@@ -142,7 +145,7 @@ std::string ResLoader::GetIdByTag(std::string_view tag, int tagCur) const {
     return std::string(tag);
 }
 
-Level& ResLoader::FormatLevel(Level& level) {
+Level& ResLoader::FormatLevel(Level& level) const {
     std::vector<std::string> faults;
     FormatLevel(level, faults);
     for (const std::string& fault : faults) {
@@ -151,7 +154,7 @@ Level& ResLoader::FormatLevel(Level& level) {
     return level;
 }
 
-void ResLoader::FormatLevel(Level& level, std::vector<std::string>& faults) {
+void ResLoader::FormatLevel(Level& level, std::vector<std::string>& faults) const {
     level.AllocateTag();
     const std::string source = level.SourceName();
 
@@ -206,6 +209,54 @@ void ResLoader::FormatLevel(Level& level, std::vector<std::string>& faults) {
             }
         }
     }
+}
+
+bool ResLoader::CheckLevel(const Level& level, std::vector<std::string>& faults) const {
+    Level copy;
+    copy.stage = level.stage;
+    copy.source = level.SourceName();
+    for (const auto& meta : level.board) {
+        copy.board.push_back(std::make_shared<GoalMeta>(*meta));
+    }
+    for (const GoalList& group : level.goals) {
+        GoalList& copied = copy.goals.emplace_back();
+        for (const auto& meta : group) {
+            copied.push_back(std::make_shared<GoalMeta>(*meta));
+        }
+    }
+    FormatLevel(copy, faults);
+    bool playable = copy.Playable();
+    // Entries whose id did not resolve are faulted already; left out or blocking, as said there.
+    const auto templateProblem = [this](const GoalMeta& meta) -> std::optional<std::string> {
+        return Find(meta.id) == nullptr ? std::nullopt : TemplateProblem(meta.id);
+    };
+    for (std::size_t i = 0; i < copy.board.size(); ++i) {
+        if (const auto problem = templateProblem(*copy.board[i])) {
+            faults.push_back(fmt::format("Level file {}: board[{}].id '{}': {}; the item is left out",
+                                         copy.source, i, copy.board[i]->id, *problem));
+        }
+    }
+    for (std::size_t g = 0; g < copy.goals.size(); ++g) {
+        for (std::size_t i = 0; i < copy.goals[g].size(); ++i) {
+            if (const auto problem = templateProblem(*copy.goals[g][i])) {
+                faults.push_back(fmt::format("Level file {}: goals[{}][{}].id '{}': {}; the level cannot be played",
+                                             copy.source, g, i, copy.goals[g][i]->id, *problem));
+                playable = false;
+            }
+        }
+    }
+    return playable;
+}
+
+std::optional<std::string> ResLoader::TemplateProblem(std::string_view id) const {
+    const ItemMeta* item = Find(id);
+    if (item == nullptr) {
+        return "is not in the catalogue";
+    }
+    if (!m_resources.HasTemplate(item->prefab)) {
+        return fmt::format("its template '{}' cannot be made", item->prefab);
+    }
+    return std::nullopt;
 }
 
 std::string ResLoader::LoadPortrait(std::string_view id) const {

@@ -61,9 +61,15 @@ class ResLoader {
 
     // Numbers the level and resolves its tags in place. A board entry that names no catalogue item
     // is logged and left out; such a goal entry is logged and makes the level unplayable.
-    Level& FormatLevel(Level& level);
+    Level& FormatLevel(Level& level) const;
     // The same, with every fault appended to faults instead of logged.
-    void FormatLevel(Level& level, std::vector<std::string>& faults);
+    void FormatLevel(Level& level, std::vector<std::string>& faults) const;
+    // Resolves a copy of the level as a level start would (ids, tag pools) and makes sure every
+    // item's template can be made; the level itself is not changed. Appends every fault; false when
+    // the level cannot be played (a board item that fails is only left out).
+    bool CheckLevel(const Level& level, std::vector<std::string>& faults) const;
+    // Why the item's template cannot be made; nothing when it can.
+    std::optional<std::string> TemplateProblem(std::string_view id) const;
     // A level-file id as a catalogue id: plain ids unchanged, tags the item at tagCur of the pool.
     // A tag that cannot be resolved is logged and returned unchanged.
     std::string GetIdByTag(std::string_view tag, int tagCur) const;

@@ -7,6 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/NetFormat.h"
+#include "game/data/ResLoader.h"
 
 namespace game {
 
@@ -23,12 +24,8 @@ int ClampToInt(int64_t value) {
 
 StageManager::StageManager(engine::SettingsStore& store, engine::Resources& resources)
     : m_store(store), m_resources(resources) {
-    const int stored = ReadInt(StageKey, 0);
-    if (stored < 0) {
-        // Kept as stored, so nothing is lost if the value meant something after all.
-        engine::Log::Warn("Settings key {} holds {}, which is no stage; playing stage 1", StageKey, stored);
-    }
-    stage = std::max(stored, 0);
+    // One past the last level is the "all levels done" state; beyond that is no stage.
+    stage = ReadRanged(StageKey, 0, 0, StageLimit());
     Load();
 }
 
@@ -51,18 +48,18 @@ void StageManager::SetInstance(StageManager* manager) {
 // Stage and level ---------------------------------------------------------------------------------
 
 int StageManager::LastStage() const {
-    return ReadInt(LastStageKey, 0) + 1;
+    return ReadRanged(LastStageKey, 0, 0, std::numeric_limits<int>::max() - 1) + 1;
 }
 
 bool StageManager::SHowStageProccess() {
-    const int last = ReadInt(LastStageKey, 0);
+    const int last = ReadRanged(LastStageKey, 0, 0, StageLimit());
     WriteInt(LastStageKey, stage, false);
     return last < stage;
 }
 
 void StageManager::NextStage() {
     m_store.SetInt(LastStageKey, stage);
-    ++stage;
+    stage = std::min(stage + 1, StageLimit());
     m_store.SetInt(StageKey, stage);
     m_store.SetInt(CheckPointSaveKey, 0);
     m_store.Flush();
@@ -70,7 +67,7 @@ void StageManager::NextStage() {
 }
 
 void StageManager::SetStage(int index) {
-    stage = std::max(0, index);
+    stage = std::clamp(index, 0, StageLimit());
     m_store.SetInt(StageKey, stage);
     m_store.SetInt(CheckPointSaveKey, 0);
     m_store.Flush();
@@ -104,6 +101,11 @@ int StageManager::LevelCount() {
     return *m_levelCount;
 }
 
+int StageManager::StageLimit() {
+    // Without level files (a bare store in tests) the index is only kept clear of overflow.
+    return LevelCount() > 0 ? LevelCount() : std::numeric_limits<int>::max() - 1;
+}
+
 bool StageManager::AllLevelsDone() {
     // Only a missing current file can mean the end; the folder is looked at only then. A missing
     // file with later ones present is a gap in the content, not the end.
@@ -112,6 +114,24 @@ bool StageManager::AllLevelsDone() {
     }
     const int count = LevelCount();
     return count > 0 && Stage() > count;
+}
+
+void StageManager::ResolveCurrent(const ResLoader& loader) {
+    if (!current || !current->Playable() || current == m_resolved) {
+        return;
+    }
+    m_resolved = current;
+    std::vector<std::string> faults;
+    const bool playable = loader.CheckLevel(*current, faults);
+    for (const std::string& fault : faults) {
+        engine::Log::ErrorText(fault);
+        if (!playable) {
+            current->AddFault(fault);
+        }
+    }
+    if (!playable) {
+        engine::Log::Error("Stage {} cannot be played until its content is fixed", stage + 1);
+    }
 }
 
 bool StageManager::CanPlayCurrent() {
@@ -138,14 +158,30 @@ void StageManager::WriteInt(std::string_view key, int value, bool flush) {
     }
 }
 
+int StageManager::ReadRanged(std::string_view key, int defaultValue, int low, int high) const {
+    const int64_t stored = m_store.GetInt(key, defaultValue);
+    if (stored >= low && stored <= high) {
+        return static_cast<int>(stored);
+    }
+    if (m_outOfRangeKeys.insert(std::string(key)).second) {
+        engine::Log::Error("Settings key {} holds {}, outside {}..{}; reading it as {}", key, stored, low, high,
+                           stored < low ? low : high);
+    }
+    return stored < low ? low : high;
+}
+
+int StageManager::ReadCount(std::string_view key, int defaultValue) const {
+    return ReadRanged(key, defaultValue, 0, std::numeric_limits<int>::max());
+}
+
 int StageManager::AddInt(std::string_view key, int defaultValue, int amount) {
-    const int total = ClampToInt(int64_t{ReadInt(key, defaultValue)} + amount);
+    const int total = ClampToInt(int64_t{ReadCount(key, defaultValue)} + amount);
     m_store.SetInt(key, total);
     return total;
 }
 
 int StageManager::GetPropHintCount() const {
-    return ReadInt(PropHintKey, hint_int_count);
+    return ReadCount(PropHintKey, hint_int_count);
 }
 void StageManager::SetPropHintCount(int count) {
     WriteInt(PropHintKey, count);
@@ -157,7 +193,7 @@ int StageManager::AddPropHintCount(int amount) {
 }
 
 int StageManager::GetShuffleCount() const {
-    return ReadInt(PropShuffleKey, shuffle_int_count);
+    return ReadCount(PropShuffleKey, shuffle_int_count);
 }
 void StageManager::SetShuffleCount(int count) {
     WriteInt(PropShuffleKey, count);
@@ -169,7 +205,7 @@ int StageManager::AddShuffleCount(int amount) {
 }
 
 int StageManager::GetFreezeCount() const {
-    return ReadInt(FreezeKey, BoosterStart);
+    return ReadCount(FreezeKey, BoosterStart);
 }
 void StageManager::SetFreeze(int count) {
     WriteInt(FreezeKey, count);
@@ -181,7 +217,7 @@ int StageManager::AddFreeze(int amount) {
 }
 
 int StageManager::GetMagnet() const {
-    return ReadInt(MagnetKey, BoosterStart);
+    return ReadCount(MagnetKey, BoosterStart);
 }
 void StageManager::SetMagnet(int count) {
     WriteInt(MagnetKey, count);
@@ -196,7 +232,7 @@ int StageManager::AddMagnet(int amount) {
 }
 
 int StageManager::GetExtraTime() const {
-    return ReadInt(ExtraTimeKey, BoosterStart);
+    return ReadCount(ExtraTimeKey, BoosterStart);
 }
 void StageManager::SetExtraTime(int count) {
     WriteInt(ExtraTimeKey, count);
@@ -211,7 +247,7 @@ int StageManager::AddExtraTime(int amount) {
 }
 
 int StageManager::GetGoldCoin() const {
-    return ReadInt(GoldCoinKey, GoldCoinStart);
+    return ReadCount(GoldCoinKey, GoldCoinStart);
 }
 void StageManager::SetGoldCoin(int count) {
     WriteInt(GoldCoinKey, count);
@@ -223,7 +259,7 @@ int StageManager::AddGoldCoin(int amount) {
 }
 
 int StageManager::GetChestStar() const {
-    return ReadInt(ChestStarKey, 0);
+    return ReadCount(ChestStarKey, 0);
 }
 void StageManager::SetChestStar(int count) {
     WriteInt(ChestStarKey, count);
@@ -235,21 +271,21 @@ int StageManager::AddChestStar(int amount) {
 }
 
 int StageManager::GetChestLevel() const {
-    return ReadInt(ChestLevelKey, 10);
+    return ReadCount(ChestLevelKey, 10);
 }
 void StageManager::SetChestLevel(int stageNumber) {
     WriteInt(ChestLevelKey, stageNumber);
 }
 
 int StageManager::StarQuantity() const {
-    return ReadInt(StarQuantityKey, 0);
+    return ReadCount(StarQuantityKey, 0);
 }
 void StageManager::StarQuantity(int quantity) {
     WriteInt(StarQuantityKey, quantity, false);
 }
 
 int StageManager::StarRewardCount() const {
-    return ReadInt(StarRewardCountKey, 0);
+    return ReadCount(StarRewardCountKey, 0);
 }
 void StageManager::StarRewardCount(int count) {
     WriteInt(StarRewardCountKey, count);
@@ -277,7 +313,7 @@ int StageManager::StarRewardTarget() const {
 }
 
 int StageManager::UfoStep() const {
-    return ReadInt(UfoStepKey, 0);
+    return ReadRanged(UfoStepKey, 0, 0, 3);
 }
 void StageManager::UfoStep(int step) {
     if (UfoEnable()) {

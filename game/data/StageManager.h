@@ -19,6 +19,8 @@ namespace game {
 // progress, UFO step, sound and vibration switches, the checkpoint, and the timed allowances (lives,
 // unlimited lives, offer windows, advert coins). Every value is a key of the settings store; only
 // the stage index and the loaded level are held here. Writes flush at once unless noted.
+class ResLoader;
+
 class StageManager {
   public:
     // Settings-store keys; screens that read a key directly use these.
@@ -90,9 +92,14 @@ class StageManager {
     // Content state of the current stage.
     // The stage number of the last level file (looked up once, when first needed).
     int LevelCount();
+    // The highest stage index kept: one past the last level, which means every level is done.
+    int StageLimit();
     // The current stage lies past the last level file: the player has cleared every level. The
     // progress is kept, so levels added later carry on from here.
     bool AllLevelsDone();
+    // Resolves the current level fully (ids, tag pools, templates) once per loaded level; its
+    // faults are logged once and an unplayable level is marked so. Before CanPlayCurrent.
+    void ResolveCurrent(const ResLoader& loader);
     // The current level can be started; otherwise LevelFault says why.
     bool CanPlayCurrent();
     std::string LevelFault();
@@ -196,6 +203,11 @@ class StageManager {
 
   private:
     int ReadInt(std::string_view key, int defaultValue) const;
+    // The key read into low..high; a stored value outside is logged once per key and read clamped
+    // (the stored value stays, so nothing is lost if it meant something after all).
+    int ReadRanged(std::string_view key, int defaultValue, int low, int high) const;
+    // A stock or tally: never read below 0.
+    int ReadCount(std::string_view key, int defaultValue) const;
     void WriteInt(std::string_view key, int value, bool flush = true);
     int AddInt(std::string_view key, int defaultValue, int amount);
     // A stored time stamp; a missing or unreadable one is the start of year 1.
@@ -209,8 +221,11 @@ class StageManager {
     std::shared_ptr<Level> current;
     std::string_view path = Level::kPathPattern;
     std::optional<int> m_levelCount;
+    // The level ResolveCurrent last looked at (held, so a new level never shares its address).
+    std::shared_ptr<Level> m_resolved;
     // Keys whose unreadable time stamp was already reported.
     mutable std::set<std::string, std::less<>> m_badTickKeys;
+    mutable std::set<std::string, std::less<>> m_outOfRangeKeys;
 };
 
 } // namespace game

@@ -48,7 +48,7 @@ void StageManager::WriteTicks(std::string_view key, int64_t ticks) {
 // Lives -------------------------------------------------------------------------------------------
 
 int StageManager::Life() const {
-    return ReadInt(LifeKey, 0);
+    return ReadRanged(LifeKey, 0, 0, MaxLife);
 }
 
 void StageManager::Life(int life) {
@@ -61,12 +61,12 @@ void StageManager::SetLifeStart(int64_t startTicks) {
 }
 
 TimeSpan StageManager::LifeStart() const {
-    return TimeSpan(ReadTicks(LifeStartKey) + LifeMinutes * engine::TicksPerMinute - Now());
+    return TimeSpan(ReadTicks(LifeStartKey)) + TimeSpan(LifeMinutes * engine::TicksPerMinute) - TimeSpan(Now());
 }
 
 void StageManager::SetLifeNoLimited(double hour) {
     const int64_t from = LifeNoLimited() ? ReadTicks(LifeUnlimitedKey) : Now();
-    WriteTicks(LifeUnlimitedKey, from + TimeSpan::FromHours(hour).Ticks());
+    WriteTicks(LifeUnlimitedKey, (TimeSpan(from) + TimeSpan::FromHours(hour)).Ticks());
     m_store.Flush();
 }
 
@@ -75,7 +75,7 @@ bool StageManager::LifeNoLimited() const {
 }
 
 TimeSpan StageManager::LifeNoLimitedSpan() const {
-    return TimeSpan(ReadTicks(LifeUnlimitedKey) - Now());
+    return TimeSpan(ReadTicks(LifeUnlimitedKey)) - TimeSpan(Now());
 }
 
 // Special-offer window ----------------------------------------------------------------------------
@@ -86,7 +86,7 @@ void StageManager::SetLimitedStart(int64_t startTicks) {
 }
 
 TimeSpan StageManager::GetLimitedSpan(double dayOff) const {
-    return TimeSpan(ReadTicks(LimitedStartKey) + TimeSpan::FromDays(dayOff).Ticks() - Now());
+    return TimeSpan(ReadTicks(LimitedStartKey)) + TimeSpan::FromDays(dayOff) - TimeSpan(Now());
 }
 
 bool StageManager::CanShowLimitedOffer(double dayOff) const {
@@ -107,7 +107,7 @@ void StageManager::SpecialOfferType(std::string_view type) {
 }
 
 int StageManager::SpecialOfferStage() const {
-    return ReadInt(SpecialOfferStageKey, 0);
+    return ReadCount(SpecialOfferStageKey, 0);
 }
 
 void StageManager::SpecialOfferStage(int count) {
@@ -121,7 +121,7 @@ void StageManager::SpecialOfferBuy(bool bought) {
 // Advert coins ------------------------------------------------------------------------------------
 
 int StageManager::AdsFreeCoinCount() const {
-    return ReadInt(AdsCoinKey, AdsCoinPerDay);
+    return ReadRanged(AdsCoinKey, AdsCoinPerDay, 0, AdsCoinPerDay);
 }
 
 void StageManager::AdsFreeCoinCount(int count) {
@@ -132,7 +132,7 @@ void StageManager::AdsFreeCoinCount(int count) {
 }
 
 TimeSpan StageManager::GetAdsFreeCoinSpan() const {
-    return TimeSpan(ReadTicks(AdsCoinStartKey) + engine::TicksPerDay - Now());
+    return TimeSpan(ReadTicks(AdsCoinStartKey)) + TimeSpan(engine::TicksPerDay) - TimeSpan(Now());
 }
 
 } // namespace game

@@ -73,9 +73,11 @@ void MultiReward::OnMultiple(const std::string& text) {
 void MultiReward::Claim() {
     Interactable(false);
     StageManager::Instance().AddChestStar(starReward);
+    const int stars = starReward;
+    // Closing may end the scene, and this popup with it: nothing of it is read after.
     if (GameEndPopUp* frame = GameEndPopUp::Above(GetGameObject()))
         frame->OnCloseClick();
-    GameAnalytics::StarObtain(StageManager::Instance().Stage(), starReward);
+    GameAnalytics::StarObtain(StageManager::Instance().Stage(), stars);
 }
 
 void MultiReward::AdClaim() {

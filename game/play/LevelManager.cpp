@@ -7,7 +7,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
+#include "engine/core/Log.h"
 #include "game/data/MonoUtils.h"
+#include "game/data/ResLoader.h"
 #include "game/data/StageManager.h"
 #include "game/data/UBus.h"
 #include "game/play/CountDown.h"
@@ -70,9 +72,16 @@ void LevelManager::Start() {
 
 void LevelManager::SetLevel() {
     StageManager& store = StageManager::Instance();
+    store.ResolveCurrent(ResLoader::Instance());
     const std::shared_ptr<Level>& current = store.CurrentStage();
     LevelEntity* entity = levelEntity.Get();
-    if (!current || !entity)
+    if (!current || !store.CanPlayCurrent()) {
+        // A level that cannot be played is never shown: back to the home screen, which says why.
+        engine::Log::Warn("Main: stage {} cannot be played: {}", store.Stage(), store.LevelFault());
+        engine::SceneManager::LoadScene("Home");
+        return;
+    }
+    if (!entity)
         return;
     // A fresh copy: formatting resolves tags in place, and a restart formats again.
     entity->Level(std::make_shared<Level>(*current));

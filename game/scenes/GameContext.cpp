@@ -1,9 +1,11 @@
 #include "game/scenes/GameContext.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/resources/ItemTemplate.h"
 #include "game/board/ObjectItem.h"
 #include "game/data/ResLoader.h"
 #include "game/data/StageManager.h"
+#include "game/scenes/SaveNotice.h"
 #include "game/store/PlyxADManager.h"
 
 namespace game {
@@ -15,6 +17,10 @@ GameContext::GameContext(engine::SettingsStore& store, engine::Resources& resour
 }
 
 GameContext::~GameContext() {
+    if (engine::GameObject* notice = m_saveNotice.Get()) {
+        notice->SetActive(false); // no further frame may read the store through it
+        engine::GameObject::Destroy(notice);
+    }
     m_ads.reset();
     if (m_stage)
         StageManager::SetInstance(nullptr);
@@ -32,6 +38,7 @@ void GameContext::CreateServices() {
     StageManager::SetInstance(m_stage.get());
     m_ads = std::make_unique<PlyxADManager>(m_store);
     PlyxADManager::SetInstance(m_ads.get());
+    m_saveNotice = &SaveNotice::Create(m_store)->GetGameObject();
 }
 
 } // namespace game

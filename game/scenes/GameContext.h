@@ -1,8 +1,11 @@
 #pragma once
 
+#include "engine/core/Object.h"
+
 #include <memory>
 
 namespace engine {
+class GameObject;
 class Resources;
 class SettingsStore;
 } // namespace engine
@@ -34,6 +37,8 @@ private:
     std::unique_ptr<StageManager> m_stage;
     std::unique_ptr<ResLoader> m_loader;
     std::unique_ptr<PlyxADManager> m_ads;
+    // The notice reads the store: it goes with the services.
+    engine::Ref<engine::GameObject> m_saveNotice;
 };
 
 } // namespace game

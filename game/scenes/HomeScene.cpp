@@ -7,6 +7,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/data/MonoUtils.h"
+#include "game/data/ResLoader.h"
 #include "game/data/StageManager.h"
 #include "game/home/HealthPoint.h"
 #include "game/home/HomePage.h"
@@ -104,6 +105,7 @@ void BuildHomeScene(engine::Scene&, GameContext& context) {
     if (badge == "hard")
         Place(Label(canvas, "Hard", "HARD", 52, palette::Heart, {400, 80}), {0, 70});
 
+    store.ResolveCurrent(ResLoader::Instance());
     PopupMananger* popups = BuildHomePopups();
     BuildTutorial(nullptr);
     engine::GameObject* holder = engine::GameObject::Create("HomePage");

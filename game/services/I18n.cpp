@@ -1,9 +1,13 @@
 #include "game/services/I18n.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/NetFormat.h"
+#include "engine/core/JsonText.h"
 #include "engine/resources/Resources.h"
 #include "game/services/LanguageHelper.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 
 namespace game {
@@ -45,11 +49,80 @@ void I18n::InitConfig() {
     LoadLocale(std::move(code));
 }
 
+namespace {
+
+// Arguments a text's placeholders ask for: one past the highest "{N" index; 0 without any.
+std::size_t ArgumentsAskedFor(std::string_view text) {
+    std::size_t needed = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '{')
+            continue;
+        if (i + 1 < text.size() && text[i + 1] == '{') {
+            ++i;
+            continue;
+        }
+        std::size_t index = 0;
+        std::size_t digits = 0;
+        while (i + 1 + digits < text.size() && std::isdigit(static_cast<unsigned char>(text[i + 1 + digits])) &&
+               digits < 6)
+            index = index * 10 + static_cast<std::size_t>(text[i + 1 + digits++] - '0');
+        if (digits > 0)
+            needed = std::max(needed, index + 1);
+    }
+    return needed;
+}
+
+void CheckLocaleText(const nlohmann::json& value, const std::string& key, const std::string& field,
+                     const std::string& file, std::vector<std::string>& faults) {
+    if (!value.is_string()) {
+        faults.push_back("Locale file " + file + ": " + field + " must be a text (is " + value.type_name() + ")");
+        return;
+    }
+    const std::string text = value.get<std::string>();
+    const std::size_t available = ArgumentsAskedFor(key);
+    const std::vector<engine::FormatArg> args(std::max<std::size_t>(available, 1), engine::FormatArg(0));
+    if (ArgumentsAskedFor(text) > available || !engine::TryNetFormat(text, args))
+        faults.push_back("Locale file " + file + ": " + field + " '" + text +
+                         "' has a placeholder that the key's arguments cannot fill");
+}
+
+} // namespace
+
+bool I18n::CheckLocale(std::string_view text, const std::string& file, std::vector<std::string>& faults) {
+    const std::size_t before = faults.size();
+    if (const auto tooDeep = engine::NestingProblem(text)) {
+        faults.push_back("Locale file " + file + ": " + *tooDeep);
+        return false;
+    }
+    // The parser rejects bytes that are not UTF-8 inside texts and keys.
+    const auto document = nlohmann::json::parse(text, nullptr, false);
+    if (document.is_discarded() || !document.is_object()) {
+        faults.push_back("Locale file " + file + ": " +
+                         (document.is_discarded() ? "is not valid JSON (or not valid UTF-8)" : "must hold a JSON object"));
+        return false;
+    }
+    for (const auto& [key, value] : document.items()) {
+        const std::string field = "[" + nlohmann::json(key).dump() + "]";
+        if (value.is_object()) {
+            for (const auto& [form, member] : value.items())
+                CheckLocaleText(member, key, field + "." + form, file, faults);
+        } else {
+            CheckLocaleText(value, key, field, file, faults);
+        }
+    }
+    return faults.size() == before;
+}
+
 void I18n::LoadLocale(std::string code) {
     for (;;) {
         engine::Log::InfoText("ParseConfig:" + code);
         const std::string path = m_localePath + code;
         if (const auto text = engine::Resources::Instance().LoadText(path)) {
+            // A faulty member is named in the log; its text still shows (NetFormat never throws).
+            std::vector<std::string> faults;
+            CheckLocale(*text, path, faults);
+            for (const std::string& fault : faults)
+                engine::Log::ErrorText(fault);
             auto document = nlohmann::json::parse(*text, nullptr, false);
             if (!document.is_discarded() && document.is_object()) {
                 m_config = std::move(document);

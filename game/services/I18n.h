@@ -61,6 +61,11 @@ class I18n {
     // English; a missing or broken file falls back to English.
     void InitConfig();
 
+    // Checks a locale file's text: a JSON object (valid UTF-8, not nested too deep) whose members
+    // are texts or plural forms of texts, each of whose placeholders the key's arguments can fill.
+    // Appends one fault per problem, naming file and member; true when there is none.
+    static bool CheckLocale(std::string_view text, const std::string& file, std::vector<std::string>& faults);
+
     // 0, 1 or more: the count the first argument stands for when picking a plural form.
     static long long PluralAmount(const std::vector<Arg>& args);
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <map>
 #include <set>
 #include <string>
 
@@ -55,6 +56,16 @@ class Stage {
             for (const json& goal : level["goals"])
                 if (goal["open"] == true && goal["amount"].get<int>() > 0)
                     wanted.insert(goal["id"].get<std::string>());
+            // An item hint freezes every other item: the finger goes to the one it shows first.
+            static const std::map<std::string, std::string> shown{{"ITEM_LIGHTNING", "lightning"},
+                                                                  {"ITEM_EXTRATIME", "extraTime"},
+                                                                  {"ITEM_ENLARGER", "enlarger"},
+                                                                  {"ITEM_SMALLCHEST", "chestKeyS"},
+                                                                  {"ITEM_MYSTERYBOX", "mysteryBox"}};
+            const auto hint = state["tutorial"].is_string() ? shown.find(state["tutorial"].get<std::string>())
+                                                            : shown.end();
+            if (hint != shown.end())
+                wanted = {hint->second};
             const json* pick = nullptr;
             const json* hidden = nullptr;
             for (const json& item : level["items"]) {

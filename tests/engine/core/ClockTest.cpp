@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -103,6 +104,59 @@ TEST(SystemClock, LocalTicksAreUtcPlusTheZoneOffset) {
     const double first = clock.RealSeconds();
     EXPECT_GE(first, 0);
     EXPECT_GE(clock.RealSeconds(), first);
+}
+
+} // namespace
+} // namespace engine
+
+namespace engine {
+namespace {
+
+// Extreme shifts and stamps stop at the ends of the tick range instead of wrapping around.
+TEST(ClockSaturation, ShiftsSetsAndSpansNeverOverflow) {
+    constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+    constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+    {
+        ManualClock clock;
+        clock.ShiftSeconds(1e300);
+        EXPECT_EQ(clock.LocalTicks(), kMax);
+        clock.AdvanceReal(10);
+        EXPECT_EQ(clock.LocalTicks(), kMax) << "real time runs on against the end of the range";
+    }
+    {
+        // Back as far as a span reaches: the longest span is the whole negative half of the range.
+        ManualClock clock;
+        const int64_t start = clock.LocalTicks();
+        clock.ShiftSeconds(-1e300);
+        EXPECT_EQ(clock.LocalTicks(), start + kMin);
+    }
+    {
+        ManualClock clock;
+        clock.SetTicks(kMax);
+        clock.AdvanceReal(1);
+        EXPECT_EQ(clock.LocalTicks(), kMax);
+    }
+    {
+        ManualClock inner;
+        ShiftedClock shifted(inner);
+        shifted.ShiftSeconds(-1e300);
+        shifted.ShiftSeconds(-1e300);
+        EXPECT_EQ(shifted.OffsetTicks(), kMin);
+        EXPECT_EQ(shifted.LocalTicks(), inner.LocalTicks() + kMin);
+    }
+    struct Span {
+        int64_t a;
+        int64_t b;
+        int64_t sum;
+        int64_t difference;
+    };
+    for (const Span& s : {Span{kMax, 1, kMax, kMax - 1}, Span{kMin, -1, kMin, kMin + 1}, Span{kMin, kMax, -1, kMin},
+                          Span{kMax, kMin, -1, kMax}, Span{5, 7, 12, -2}}) {
+        EXPECT_EQ((engine::TimeSpan(s.a) + engine::TimeSpan(s.b)).Ticks(), s.sum) << s.a << " + " << s.b;
+        EXPECT_EQ((engine::TimeSpan(s.a) - engine::TimeSpan(s.b)).Ticks(), s.difference) << s.a << " - " << s.b;
+    }
+    EXPECT_EQ((-engine::TimeSpan(kMin)).Ticks(), kMax);
+    EXPECT_EQ(engine::DateTime::AddDays(kMax - 5, 1), kMax);
 }
 
 } // namespace

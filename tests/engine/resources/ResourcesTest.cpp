@@ -78,7 +78,7 @@ TEST_F(ResourcesTest, FindsTheContentFolder) {
     const Case cases[] = {
         {"explicit beats env", other, m_content.c_str(), deepExe, other},
         {"env when no explicit", {}, m_content.c_str(), deepExe, m_content},
-        {"missing explicit falls to env", m_root / "nope", other.c_str(), deepExe, other},
+        {"missing explicit is kept, never replaced", m_root / "nope", other.c_str(), deepExe, m_root / "nope"},
         {"three folders above the executable", {}, nullptr, shallowExe, m_content},
         {"too deep: current folder", {}, nullptr, deepExe, cwdContent},
     };
@@ -118,7 +118,7 @@ TEST_F(ResourcesTest, MissingResourceIsAClearError) {
     EXPECT_FALSE(resources.Exists("Level/level_9"));
     EXPECT_TRUE(Log::Recent().empty());
     EXPECT_EQ(resources.LoadText("Level/level_9"), std::nullopt);
-    EXPECT_EQ(Log::TakeRecent(), std::vector<std::string>{"Resource not found: Level/level_9 (looked in " +
+    EXPECT_EQ(Log::TakeRecent(), std::vector<std::string>{"Resource Level/level_9: not found (looked in " +
                                                           m_content.string() + ")"});
 }
 
@@ -134,6 +134,35 @@ TEST_F(ResourcesTest, RejectsPathsThatLeaveTheContentFolder) {
         EXPECT_TRUE(resources.FullPath(path, ".json").empty());
         EXPECT_TRUE(LogHas("Invalid resource path: '" + path + "'"));
     }
+}
+
+TEST_F(ResourcesTest, LinksThatLeadOutsideAreRefused) {
+    fs::create_symlink(m_root / "secret.json", m_content / "Level/linked.json");
+    fs::create_directory_symlink(m_root, m_content / "Escape");
+    fs::create_symlink(m_content / "both.json", m_content / "Level/inner.json");
+    const Resources resources(m_content);
+    for (const std::string path : {"Level/linked", "Escape/secret"}) {
+        SCOPED_TRACE(path);
+        Log::ClearRecent();
+        EXPECT_FALSE(resources.Exists(path));
+        EXPECT_EQ(resources.LoadText(path), std::nullopt);
+        EXPECT_TRUE(resources.FullPath(path, ".json").empty());
+        EXPECT_TRUE(LogHas("leads outside the content folder"));
+    }
+    // A link that stays inside is an ordinary file.
+    EXPECT_EQ(resources.LoadText("Level/inner"), std::optional<std::string>("json"));
+}
+
+TEST_F(ResourcesTest, OversizedTextIsRefusedUnread) {
+    {
+        std::ofstream out(m_content / "huge.json", std::ios::binary);
+        out.seekp(static_cast<std::streamoff>(Resources::kMaxTextBytes));
+        out.put('x');
+    }
+    const Resources resources(m_content);
+    std::string problem;
+    EXPECT_EQ(resources.LoadText("huge", problem), std::nullopt);
+    EXPECT_NE(problem.find("bytes, more than the"), std::string::npos) << problem;
 }
 
 TEST_F(ResourcesTest, TemplatesAreFoundByPath) {

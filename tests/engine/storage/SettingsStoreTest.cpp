@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -8,6 +9,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -194,6 +196,37 @@ TEST_F(SettingsStoreTest, UnreadableFileIsMovedAsideAndDefaultsServe) {
         EXPECT_EQ(asideCount, 1);
         EXPECT_EQ(SettingsStore::Open(m_file)->GetInt("coins"), 10);
     }
+}
+
+// A store locked by another process: the flush says it failed and why, the change stays pending
+// and visible, later flushes fail at once while the lock holds, and the per-frame retry writes it
+// once the lock is gone.
+TEST_F(SettingsStoreTest, ALockedStoreFailsTheFlushAndKeepsTheChange) {
+    auto store = SettingsStore::Open(m_file);
+    store->SetInt("coins", 1);
+    ASSERT_TRUE(store->Flush());
+    sqlite3* locker = nullptr;
+    ASSERT_EQ(sqlite3_open(m_file.c_str(), &locker), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(locker, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    store->SetInt("coins", 7);
+    EXPECT_FALSE(store->Flush());
+    EXPECT_NE(store->LastError().find("locked"), std::string::npos) << store->LastError();
+    EXPECT_EQ(store->GetInt("coins"), 7);
+    store->SetInt("stars", 2);
+    EXPECT_FALSE(store->Flush());
+    EXPECT_FALSE(store->RetryPending());
+    sqlite3_exec(locker, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(locker);
+    bool written = false;
+    for (int frame = 0; frame < 500 && !written; ++frame) {
+        written = store->RetryPending();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(written) << "the retry writes once the lock is gone";
+    EXPECT_TRUE(store->LastError().empty());
+    EXPECT_EQ(SettingsStore::Open(m_file)->GetInt("stars"), 2);
+    store.reset();
+    EXPECT_EQ(SettingsStore::Open(m_file)->GetInt("coins"), 7);
 }
 
 TEST_F(SettingsStoreTest, UnusableLocationFallsBackToMemory) {

@@ -110,6 +110,18 @@ INSTANTIATE_TEST_SUITE_P(Flights, AutoMergeTest,
                                     (param.param.isHint ? "AsHint" : "");
                          });
 
+// Frozen on the board (a tutorial hint), the item rolls into the match zone: the end of the hint
+// must still free it, or it lies in the hole untouchable and the level cannot be won.
+TEST_F(ObjectItemMotionsTest, AnItemThatRollsIntoTheZoneWhileFrozenIsFreedWithTheRest) {
+    ObjectItem* item = SpawnItem({1, 0.3f, 1});
+    Step(2);
+    game::UBus::Publish(game::UBusEventType::ITEM_FREEZE);
+    ASSERT_TRUE(item->ForbidTouch);
+    item->Match(true, kHolePosition);
+    game::UBus::Publish(game::UBusEventType::ITEM_UNFREEZE);
+    EXPECT_FALSE(item->ForbidTouch);
+}
+
 TEST_F(ObjectItemMotionsTest, PushBackStandsOverTheHoleThenHopsIntoTheBoxAndDriftsAway) {
     ObjectItem* item = SpawnItem({0, 1.15f, -4});
     item->rigidBody->IsKinematic(true);

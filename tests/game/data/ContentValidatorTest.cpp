@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/resources/ItemTemplate.h"
 #include "game/data/ContentValidator.h"
 #include "game/data/Level.h"
 #include "tests/game/data/TempContent.h"
@@ -32,7 +33,8 @@ TEST(ValidateContent, CleanContentHasNoFault) {
                                           Item("cup", R"(, "tags": ["kitchen"])") + "," + Item("chestKeyS") +
                                           "]}");
     RegisterTemplates(content, {"apple", "cup", "chestKeyS"});
-    content.Write("Prefab/items/pear", "{}"); // a template file counts as well
+    engine::ItemTemplate::InstallSource(content.Res()); // as the game and check-content do
+    content.Write("Prefab/items/pear", R"({"parts": [{"shape": "box"}]})"); // a template file counts as well
     content.Write(Level::FilePath(1), R"({"duration": 60, "quantity": 1, "badge": "",
         "goals": [[{"id": "?", "count": 2}, {"id": "!kitchen"}]],
         "board": [{"id": "chestKeyS"}, {"id": "pear", "container": "smallChest"}, {"id": "?", "container": "mysteryBox1"}]})");

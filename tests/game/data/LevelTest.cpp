@@ -153,7 +153,7 @@ TEST(Level, FileFaultsNameTheField) {
         {"{" + good + R"(, "goals": [[{"id": "a"}], [{"id": "b", "count": "two"}]], "board": []})",
          "Level file T: goals[1][0].count must be an integer (is string)"},
         {"{" + good + R"(, "goals": [[{"id": "a", "count": 0}]], "board": []})",
-         "Level file T: goals[0][0].count must be at least 1 (is 0)"},
+         "Level file T: goals[0][0].count must be within 1..500 (is 0)"},
         {"{" + good + R"(, "goals": [[{"id": "a"}]], "board": [{"count": 2}]})",
          "Level file T: board[0].id is missing"},
         {"{" + good + R"(, "goals": [[{"id": "a"}]], "board": {}})",

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,7 +31,8 @@ std::string LevelText(int stage) {
 
 class StageManagerTest : public ::testing::Test {
   protected:
-    static constexpr int kLevels = 8;
+    // Enough levels for the stages from which the UFO step is stored.
+    static constexpr int kLevels = 30;
 
     void SetUp() override {
         for (int stage = 1; stage <= kLevels; ++stage) {
@@ -266,7 +269,7 @@ TEST_F(StageManagerTest, PastTheLastLevelAllLevelsAreDone) {
     EXPECT_FALSE(store.CanPlayCurrent());
     EXPECT_EQ(store.LevelCount(), kLevels);
     EXPECT_EQ(Disk()->GetInt(StageManager::StageKey, -1), kLevels) << "the progress is kept";
-    EXPECT_TRUE(LogHas("Stage 9 has no level file: all 8 levels are done"));
+    EXPECT_TRUE(LogHas(fmt::format("Stage {} has no level file: all {} levels are done", kLevels + 1, kLevels)));
 
     // A later update with more levels carries on where the player stopped.
     m_content.Write(game::Level::FilePath(kLevels + 1), LevelText(kLevels + 1));
@@ -282,6 +285,67 @@ TEST(StageManagerInstance, SetInstanceIsWhatInstanceAnswers) {
     StageManager::SetInstance(&mine);
     EXPECT_EQ(&StageManager::Instance(), &mine);
     StageManager::SetInstance(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// A store written by something else (an old version, a hand edit, a fault) is read within range,
+// each stray key logged once, and the stored value is kept.
+TEST_F(StageManagerTest, StoredValuesAreReadWithinTheirRanges) {
+    constexpr int64_t kIntMax = std::numeric_limits<int>::max();
+    struct Case {
+        std::string_view key;
+        int64_t stored;
+        std::function<int64_t(StageManager&)> read;
+        int64_t expected;
+    };
+    const std::vector<Case> cases{
+        {StageManager::LifeKey, kIntMax, [](StageManager& s) { return s.Life(); }, 5},
+        {StageManager::LifeKey, -3, [](StageManager& s) { return s.Life(); }, 0},
+        {StageManager::StageKey, kIntMax, [](StageManager& s) { return s.Stage(); }, kLevels + 1},
+        {StageManager::StageKey, -4, [](StageManager& s) { return s.Stage(); }, 1},
+        {StageManager::GoldCoinKey, -5, [](StageManager& s) { return s.GetGoldCoin(); }, 0},
+        {StageManager::GoldCoinKey, int64_t{1} << 40, [](StageManager& s) { return s.GetGoldCoin(); }, kIntMax},
+        {StageManager::MagnetKey, -1, [](StageManager& s) { return s.GetMagnet(); }, 0},
+        {StageManager::UfoStepKey, 9, [](StageManager& s) { return s.UfoStep(); }, 3},
+        {StageManager::AdsCoinKey, 50, [](StageManager& s) { return s.AdsFreeCoinCount(); }, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " = " + std::to_string(c.stored));
+        Log::ClearRecent();
+        Disk()->SetInt(c.key, c.stored);
+        StageManager& store = Open();
+        EXPECT_EQ(c.read(store), c.expected);
+        EXPECT_EQ(c.read(store), c.expected);
+        const std::vector<std::string> recent = Log::Recent();
+        const auto logged = std::count_if(recent.begin(), recent.end(), [&c](const std::string& line) {
+            return line.find("Settings key " + std::string(c.key) + " holds") != std::string::npos;
+        });
+        EXPECT_EQ(logged, 1) << "logged once, however often it is read";
+        EXPECT_EQ(m_store->GetInt(c.key), c.stored) << "the stored value is kept";
+        m_store->DeleteKey(c.key);
+        m_store->Flush();
+    }
+}
+
+// Time stamps at the ends of the range: spans saturate, and a stamp at the very beginning of
+// time is long past rather than unlimited lives.
+TEST_F(StageManagerTest, ExtremeTimeStampsSaturate) {
+    const std::string kMin = std::to_string(std::numeric_limits<int64_t>::min());
+    const std::string kMax = std::to_string(std::numeric_limits<int64_t>::max());
+    Disk()->SetString(StageManager::LifeUnlimitedKey, kMin);
+    Disk()->SetString(StageManager::LifeStartKey, kMax);
+    Disk()->SetString(StageManager::LimitedStartKey, kMax);
+    StageManager& store = Open();
+    EXPECT_FALSE(store.LifeNoLimited());
+    EXPECT_EQ(store.LifeNoLimitedSpan().Ticks(), std::numeric_limits<int64_t>::min());
+    EXPECT_EQ(store.LifeStart().Ticks() > 0, true);
+    EXPECT_FALSE(store.CanShowLimitedOffer(2));
+    store.SetLifeNoLimited(1e300);
+    EXPECT_EQ(m_store->GetString(StageManager::LifeUnlimitedKey), kMax);
+    EXPECT_TRUE(store.LifeNoLimited());
 }
 
 } // namespace
