@@ -1,2 +1,13 @@
+#include "BenchTable.h"
+
 #include <benchmark/benchmark.h>
-BENCHMARK_MAIN();
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    bench::BenchTable::Instance().Print();
+    return 0;
+}

@@ -14,7 +14,7 @@ class PhysicsTuning {
     static constexpr int kSolverIterations = 10;
     // Shapes keep this much rounding; smaller margins make resting contacts jitter.
     static constexpr float kCollisionMargin = 0.04f;
-    static constexpr float kFriction = 0.6f;
+    static constexpr float kFriction = 0.4f;
     static constexpr float kRestitution = 0.0f;
     // Rolling resistance (a lever arm in world units, times friction): round items come to rest
     // on the floor instead of rolling on for ever, which would keep the whole pile awake.
@@ -22,13 +22,22 @@ class PhysicsTuning {
     static constexpr float kSpinningFriction = 0.02f;
     // Penetration the solver leaves alone, so resting contacts do not fight over millimetres.
     static constexpr float kLinearSlop = 0.005f;
-    // A body sleeps once its whole island stayed this slow for kTimeToSleep. The turning speed
+    // Penetration is always undone by position, never by speed: an item squeezed between two
+    // sleeping ones would otherwise be shot out and wake the pile again.
+    static constexpr float kSplitImpulseThreshold = -1.0f;
+    // A body sleeps once it stayed this slow for kTimeToSleep (PhysicsWorld::UpdateSleep). The turning speed
     // limit is the one that gives the same kinetic energy per mass (linear speed over the
     // radius of gyration): small items may jitter faster in angle than big ones.
-    static constexpr float kLinearSleepSpeed = 0.15f;
+    static constexpr float kLinearSleepSpeed = 0.5f;
     static constexpr float kMinAngularSleepSpeed = 0.3f;
-    static constexpr float kMaxAngularSleepSpeed = 0.8f;
+    static constexpr float kMaxAngularSleepSpeed = 1.0f;
     static constexpr float kTimeToSleep = 0.4f;
+    // A body that stays within this distance of one place this long sleeps however it jitters
+    // (a thin item wedged among sleeping ones can spin in place for ever).
+    static constexpr float kRestlessRadius = 0.05f;
+    static constexpr float kRestlessTime = 1.0f;
+    // A sleeping body wakes when a body touching it moves this fast at the contact.
+    static constexpr float kDisturbSpeed = 0.4f;
 
     // Fast bodies sweep a sphere of this fraction of their smallest half size so a flick cannot
     // tunnel through a thin obstacle.

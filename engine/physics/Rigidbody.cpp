@@ -230,9 +230,13 @@ void Rigidbody::Sleep() {
         m_velocity = m_angularVelocity = glm::vec3(0);
         return;
     }
-    m_body->setLinearVelocity(btVector3(0, 0, 0));
-    m_body->setAngularVelocity(btVector3(0, 0, 0));
-    m_body->forceActivationState(ISLAND_SLEEPING);
+    if (m_kinematic) {
+        m_body->setLinearVelocity(btVector3(0, 0, 0));
+        m_body->setAngularVelocity(btVector3(0, 0, 0));
+        m_body->forceActivationState(ISLAND_SLEEPING);
+    } else {
+        Freeze();
+    }
     SyncTriggerObject();
 }
 
@@ -241,8 +245,34 @@ bool Rigidbody::IsSleeping() const {
 }
 
 void Rigidbody::Activate() {
+    if (m_frozen)
+        Thaw();
     m_body->activate(true);
     m_world->Wake();
+}
+
+void Rigidbody::Freeze() {
+    if (m_frozen || m_kinematic || !m_body)
+        return;
+    m_body->setLinearVelocity(btVector3(0, 0, 0));
+    m_body->setAngularVelocity(btVector3(0, 0, 0));
+    m_body->clearForces();
+    // Mass 0 makes Bullet treat it as static: no island merges through it, a fixed solver body.
+    m_body->setMassProps(0, btVector3(0, 0, 0));
+    m_body->updateInertiaTensor();
+    m_body->forceActivationState(ISLAND_SLEEPING);
+    m_frozen = true;
+}
+
+void Rigidbody::Thaw() {
+    m_frozen = false;
+    m_calmTime = 0;
+    m_restAnchor = glm::vec3(1e30f);
+    m_body->setMassProps(m_mass, ToBt(m_inertia));
+    m_body->updateInertiaTensor();
+    ApplyGravity(); // Bullet keeps gravity as a force, which a zero mass lost
+    m_body->forceActivationState(ACTIVE_TAG);
+    m_body->setDeactivationTime(0);
 }
 
 void Rigidbody::MarkStale() {
@@ -280,6 +310,9 @@ void Rigidbody::DetachCollider(Collider* collider) {
 
 void Rigidbody::Rebuild() {
     RemoveFromWorld();
+    m_frozen = false;
+    m_calmTime = 0;
+    m_restAnchor = glm::vec3(1e30f);
     m_solidShape.reset();
     m_triggerShape.reset();
     const Transform& root = GetTransform();
@@ -319,6 +352,7 @@ void Rigidbody::Rebuild() {
         inertia.setValue(std::max(inertia.x(), floor), std::max(inertia.y(), floor),
                          std::max(inertia.z(), floor));
     }
+    m_inertia = ToGlm(inertia);
     m_comPosition = ToGlm(principal.getOrigin());
     m_comRotation = glm::normalize(ToGlm(principal.getRotation()));
 
@@ -395,7 +429,9 @@ void Rigidbody::Rebuild() {
         m_world->Insert(m_triggerObject.get());
         m_world->AddGhost(m_triggerObject.get());
     }
-    if (m_sleepRequested) {
+    if (m_sleepRequested && !m_kinematic) {
+        Freeze();
+    } else if (m_sleepRequested) {
         m_body->setLinearVelocity(btVector3(0, 0, 0));
         m_body->setAngularVelocity(btVector3(0, 0, 0));
         m_body->forceActivationState(ISLAND_SLEEPING);

@@ -86,6 +86,11 @@ class Rigidbody final : public Component {
     bool Live() const { return m_body != nullptr && !m_stale; }
     // Wakes the Bullet body (and the world, which skips steps while nothing is awake).
     void Activate();
+    // A sleeping dynamic body is frozen: Bullet sees it as a fixed obstacle, so it neither joins
+    // the islands of the bodies that lean on it nor wakes with them. Thawing gives back its mass.
+    void Freeze();
+    void Thaw();
+    bool Frozen() const { return m_frozen; }
     // Holds the live velocities in the component so a rebuild starts from them.
     void MarkStale();
     void Rebuild();
@@ -121,6 +126,10 @@ class Rigidbody final : public Component {
     glm::vec3 m_pendingTorque{0};
     bool m_stale = true;
     bool m_sleepRequested = false;
+    bool m_frozen = false;
+    float m_calmTime = 0;         // seconds spent within kRestlessRadius of m_restAnchor
+    glm::vec3 m_restAnchor{1e30f}; // centre of mass when the body last got somewhere
+    glm::vec3 m_inertia{0}; // the live body's principal inertia, kept while it is frozen
     std::optional<glm::vec3> m_movePosition;
     std::optional<glm::quat> m_moveRotation;
     bool m_moved = false; // a kinematic body went to a move target this step
