@@ -352,8 +352,10 @@ void Rigidbody::Rebuild() {
         inertia.setValue(std::max(inertia.x(), floor), std::max(inertia.y(), floor),
                          std::max(inertia.z(), floor));
     }
-    m_inertia = ToGlm(inertia);
-    m_comPosition = ToGlm(principal.getOrigin());
+    m_inertia = m_builtInertia = ToGlm(inertia);
+    m_builtScale = glm::abs(root.LossyScale());
+    m_scaleFactor = 1;
+    m_comPosition = m_builtComPosition = ToGlm(principal.getOrigin());
     m_comRotation = glm::normalize(ToGlm(principal.getRotation()));
 
     const int childCount = static_cast<int>(parts.size());
@@ -397,6 +399,7 @@ void Rigidbody::Rebuild() {
         m_body->setMassProps(m_mass, inertia);
     }
     m_body->updateInertiaTensor();
+    m_builtSmallestHalfSize = smallestHalfSize;
     PhysicsTuning::ConfigureBody(*m_body, m_kinematic ? 0.0f : smallestHalfSize);
     const btTransform pose = BodyPoseFromTransform();
     m_body->setWorldTransform(pose);
@@ -444,6 +447,42 @@ void Rigidbody::Rebuild() {
     RecordVersions();
 }
 
+bool Rigidbody::FollowScale() {
+    const glm::vec3 scale = glm::abs(GetTransform().LossyScale());
+    if (!(m_builtScale.x > 0) || !(m_builtScale.y > 0) || !(m_builtScale.z > 0))
+        return false;
+    const glm::vec3 ratio = scale / m_builtScale;
+    const float factor = ratio.x;
+    if (!(factor > 1e-3f) || std::abs(ratio.y - factor) > 1e-4f * factor || std::abs(ratio.z - factor) > 1e-4f * factor)
+        return false;
+    for (Collider* collider : m_colliders)
+        if (collider->m_shape && !collider->ScaledWithBody(GetTransform(), factor))
+            return false;
+    // Grows the same shapes: no new body, so its neighbours see one that changed size, not a new one.
+    m_scaleFactor = factor;
+    const btVector3 scaling(factor, factor, factor);
+    m_solidShape->setLocalScaling(scaling);
+    m_triggerShape->setLocalScaling(scaling);
+    m_comPosition = m_builtComPosition * factor;
+    m_inertia = m_builtInertia * (factor * factor);
+    if (!m_kinematic && !m_frozen) {
+        m_body->setMassProps(m_mass, ToBt(m_inertia));
+        m_body->updateInertiaTensor();
+    }
+    if (!m_kinematic && m_builtSmallestHalfSize > 0) {
+        m_body->setCcdMotionThreshold(m_builtSmallestHalfSize * factor);
+        m_body->setCcdSweptSphereRadius(m_builtSmallestHalfSize * factor * PhysicsTuning::kCcdRadiusFraction);
+    }
+    const btTransform pose = BodyPoseFromTransform();
+    m_body->setWorldTransform(pose);
+    m_body->setInterpolationWorldTransform(pose);
+    Activate();
+    m_world->UpdateAabb(m_body.get());
+    SyncTriggerObject();
+    RecordVersions();
+    return true;
+}
+
 btTransform Rigidbody::BodyPoseFromTransform() const {
     const Transform& transform = GetTransform();
     return ToBt(transform.Position(), transform.Rotation()) * ToBt(m_comPosition, m_comRotation);
@@ -480,11 +519,11 @@ void Rigidbody::PullTransform() {
         if (m_world->ResolveBody(collider) != this) {
             m_world->QueueCollider(collider);
             rebuild = true;
-        } else if (collider->ShapeOutdated() || collider->RefreshRelativePose(root)) {
+        } else if (collider->ShapeOutdated() || collider->RelativePoseChanged(root)) {
             rebuild = true;
         }
     }
-    if (rebuild) {
+    if (rebuild && !FollowScale()) {
         MarkStale();
         return;
     }

@@ -98,6 +98,9 @@ class Rigidbody final : public Component {
     void DetachCollider(Collider* collider);
     // Before the step: follows a moved transform or a MovePosition target; may mark stale.
     void PullTransform();
+    // Follows a change of the object's scale alone by scaling the compound; false when the
+    // change is more than that and the body must be rebuilt.
+    bool FollowScale();
     // The transform and the colliders' transforms are as the body last left them.
     bool InSync() const;
     // Puts the body where its transform is, without speed.
@@ -130,6 +133,12 @@ class Rigidbody final : public Component {
     float m_calmTime = 0;         // seconds spent within kRestlessRadius of m_restAnchor
     glm::vec3 m_restAnchor{1e30f}; // centre of mass when the body last got somewhere
     glm::vec3 m_inertia{0}; // the live body's principal inertia, kept while it is frozen
+    // As built, at scale factor 1; FollowScale grows them with the object.
+    glm::vec3 m_builtScale{1};
+    glm::vec3 m_builtInertia{0};
+    glm::vec3 m_builtComPosition{0};
+    float m_builtSmallestHalfSize = 0;
+    float m_scaleFactor = 1;
     std::optional<glm::vec3> m_movePosition;
     std::optional<glm::quat> m_moveRotation;
     bool m_moved = false; // a kinematic body went to a move target this step
