@@ -207,6 +207,7 @@ void Runtime::DestroyPending() {
             Unregister(c);
             auto& list = c->m_gameObject->m_components;
             std::erase_if(list, [c](const std::unique_ptr<Component>& owned) { return owned.get() == c; });
+            c->m_gameObject->m_lookups.clear();
         }
         auto objects = std::move(m_destroyObjects);
         m_destroyObjects.clear();

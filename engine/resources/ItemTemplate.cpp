@@ -9,12 +9,14 @@
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/MeshLibrary.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/resources/ComponentRegistry.h"
 
 #include <algorithm>
 #include <charconv>
+#include <map>
 
 namespace engine {
 
@@ -30,6 +32,15 @@ std::optional<glm::vec3> ReadVec3(const nlohmann::json& value) {
         result[i] = value[i].get<float>();
     }
     return result;
+}
+
+// The hull points of a built-in shape, made once per shape.
+std::shared_ptr<const std::vector<glm::vec3>> ShapePoints(const std::string& shape) {
+    static std::map<std::string, std::shared_ptr<const std::vector<glm::vec3>>> cache;
+    auto& points = cache[shape];
+    if (!points)
+        points = std::make_shared<const std::vector<glm::vec3>>(MeshLibrary::HullPoints(shape));
+    return points;
 }
 
 // A sphere, cylinder or capsule only keeps its own collider when scaled evenly across its round axes.
@@ -66,8 +77,14 @@ void AddPartCollider(GameObject& object, const ItemTemplate::Part& part) {
         auto* collider = object.AddComponent<ConeCollider>();
         collider->Radius(0.5f);
         collider->Height(1);
+    } else if (shape == "torus" && RoundEnough(part)) {
+        // A ring's hull is a disc with rounded rims: a cylinder as wide and as thick is within
+        // a few millimetres of it and far cheaper to collide.
+        auto* collider = object.AddComponent<CylinderCollider>();
+        collider->Radius(Mesh::kTorusRingRadius + Mesh::kTorusTubeRadius);
+        collider->Height(2 * Mesh::kTorusTubeRadius);
     } else {
-        object.AddComponent<MeshCollider>()->SetConvexPoints(MeshLibrary::HullPoints(shape));
+        object.AddComponent<MeshCollider>()->SetSharedConvexPoints(ShapePoints(shape));
     }
 }
 
@@ -75,7 +92,7 @@ std::vector<glm::vec3> AllHullPoints(const std::vector<ItemTemplate::Part>& part
     std::vector<glm::vec3> points;
     for (const auto& part : parts) {
         const glm::quat rotation = Transform::EulerToQuat(part.rotation);
-        for (const glm::vec3& p : MeshLibrary::HullPoints(part.shape))
+        for (const glm::vec3& p : *ShapePoints(part.shape))
             points.push_back(part.offset + rotation * (p * part.size));
     }
     return points;
@@ -184,6 +201,12 @@ std::optional<ItemTemplate> ItemTemplate::Parse(const nlohmann::json& json, cons
         fault("parts", "has no usable part; template refused");
         return std::nullopt;
     }
+    if (result.collider == ColliderKind::Hull) {
+        result.hullPoints = std::make_shared<const std::vector<glm::vec3>>(AllHullPoints(result.parts));
+    } else if (result.collider == ColliderKind::Sphere) {
+        for (const glm::vec3& p : AllHullPoints(result.parts))
+            result.sphereRadius = std::max(result.sphereRadius, glm::length(p));
+    }
     if (auto components = json.find("components"); components != json.end() && components->is_array()) {
         for (size_t i = 0; i < components->size(); ++i) {
             const auto& entry = (*components)[i];
@@ -211,11 +234,15 @@ GameObject* ItemTemplate::Instantiate(Transform* parent) const {
             AddPartCollider(*child, part);
     }
     if (collider == ColliderKind::Hull) {
-        root->AddComponent<MeshCollider>()->SetConvexPoints(AllHullPoints(parts));
+        if (!hullPoints)
+            root->AddComponent<MeshCollider>()->SetConvexPoints(AllHullPoints(parts));
+        else
+            root->AddComponent<MeshCollider>()->SetSharedConvexPoints(hullPoints);
     } else if (collider == ColliderKind::Sphere) {
-        float radius = 0;
-        for (const glm::vec3& p : AllHullPoints(parts))
-            radius = std::max(radius, glm::length(p));
+        float radius = sphereRadius;
+        if (!(radius > 0))
+            for (const glm::vec3& p : AllHullPoints(parts))
+                radius = std::max(radius, glm::length(p));
         root->AddComponent<SphereCollider>()->Radius(radius);
     }
     if (!isStatic && collider != ColliderKind::None)
