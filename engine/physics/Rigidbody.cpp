@@ -384,11 +384,19 @@ void Rigidbody::Rebuild() {
         smallestHalfSize = std::min({half.x(), half.y(), half.z()});
     }
 
+    // A lone part that sits at the centre of mass on the principal axes collides as itself:
+    // Bullet's compound pairs cost far more than convex ones.
+    m_bodyShape = m_solidShape.get();
+    if (m_solidShape->getNumChildShapes() == 1 && m_solidShape->getChildShape(0)->isConvex()) {
+        const btTransform& child = m_solidShape->getChildTransform(0);
+        if (child.getOrigin().length2() < 1e-10f && std::abs(child.getRotation().getW()) > 1.0f - 1e-6f)
+            m_bodyShape = m_solidShape->getChildShape(0);
+    }
     if (!m_body) {
-        btRigidBody::btRigidBodyConstructionInfo info(m_mass, nullptr, m_solidShape.get(), inertia);
+        btRigidBody::btRigidBodyConstructionInfo info(m_mass, nullptr, m_bodyShape, inertia);
         m_body = std::make_unique<btRigidBody>(info);
     }
-    m_body->setCollisionShape(m_solidShape.get());
+    m_body->setCollisionShape(m_bodyShape);
     if (m_kinematic) {
         m_body->setMassProps(0, btVector3(0, 0, 0));
         // Kinematic, not static: it stays in Bullet's moving set and can fall asleep and wake.
@@ -461,7 +469,10 @@ bool Rigidbody::FollowScale() {
     // Grows the same shapes: no new body, so its neighbours see one that changed size, not a new one.
     m_scaleFactor = factor;
     const btVector3 scaling(factor, factor, factor);
-    m_solidShape->setLocalScaling(scaling);
+    if (m_bodyShape == m_solidShape.get())
+        m_solidShape->setLocalScaling(scaling);
+    else
+        m_bodyShape->setLocalScaling(scaling);
     m_triggerShape->setLocalScaling(scaling);
     m_comPosition = m_builtComPosition * factor;
     m_inertia = m_builtInertia * (factor * factor);

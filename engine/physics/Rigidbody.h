@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+class btCollisionShape;
 class btCompoundShape;
 class btPairCachingGhostObject;
 class btRigidBody;
@@ -147,6 +148,7 @@ class Rigidbody final : public Component {
     std::vector<Collider*> m_colliders;
     std::unique_ptr<btRigidBody> m_body;
     std::unique_ptr<btCompoundShape> m_solidShape;
+    btCollisionShape* m_bodyShape = nullptr; // what the body collides as: m_solidShape or its lone part
     std::unique_ptr<btCompoundShape> m_triggerShape;
     std::unique_ptr<btPairCachingGhostObject> m_triggerObject;
     PhysicsProxy m_solidProxy;

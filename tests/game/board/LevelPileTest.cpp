@@ -112,16 +112,19 @@ TEST_F(LevelPileTest, TheShippedPileSleepsAndAPickWakesOnlyWhatItTouches) {
         engine::Input::FeedPointer(engine::PointerPhase::Move, from + (to - from) * (i / 60.0f));
         frame();
     }
+    const glm::vec3 released = picked->GetTransform().Position();
     engine::Input::FeedPointer(engine::PointerPhase::Up, to);
     for (int i = 0; i < 180; ++i)
         frame();
-    const glm::vec3 dropped = picked->GetTransform().Position();
+    const glm::vec3 landed = picked->GetTransform().Position();
 
     EXPECT_LE(most, 40u) << "a pick wakes a few dozen bodies at most, not the pile";
     for (const auto& [item, at] : woken) {
-        const float nearStart = glm::length(glm::vec2(at.x - start.x, at.z - start.z));
-        const float nearDrop = glm::length(glm::vec2(at.x - dropped.x, at.z - dropped.z));
-        EXPECT_LT(std::min(nearStart, nearDrop), 2.0f)
+        // Near where it was taken, let go, or came to rest after its fall.
+        float nearest = 1e9f;
+        for (const glm::vec3& place : {start, released, landed})
+            nearest = std::min(nearest, glm::length(glm::vec2(at.x - place.x, at.z - place.z)));
+        EXPECT_LT(nearest, 2.0f)
             << item->GetGameObject().Name() << " woke far from where the item was taken and dropped";
     }
     EXPECT_EQ(World().AwakeBodyCount(), 0u) << "three seconds after the drop the pile sleeps again";
