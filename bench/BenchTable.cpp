@@ -34,12 +34,12 @@ void BenchTable::Print() const {
         const char* budget;
     };
     const Row rows[] = {
-        {"bare hull pile falling 200 (ms)", "hulls/falling/200", nullptr, ""},
-        {"bare hull pile falling 800 (ms)", "hulls/falling/800", nullptr, ""},
-        {"falling 200, median", "frame/falling/200/median", "hulls/falling/200", "<= 0.55x"},
-        {"falling 800, median", "frame/falling/800/median", "hulls/falling/800", "<= 0.5x"},
-        {"settled 200, median", "frame/settled/200/median", "hulls/falling/200", "<= 0.1x"},
-        {"settled 800, median", "frame/settled/800/median", "hulls/falling/800", "<= 0.1x"},
+        {"bare hull pile falling 200, median (ms)", "hulls/falling/200/median", nullptr, ""},
+        {"bare hull pile falling 800, median (ms)", "hulls/falling/800/median", nullptr, ""},
+        {"falling 200, median", "frame/falling/200/median", "hulls/falling/200/median", "<= 0.55x"},
+        {"falling 800, median", "frame/falling/800/median", "hulls/falling/800/median", "<= 0.5x"},
+        {"settled 200, median", "frame/settled/200/median", "hulls/falling/200/median", "<= 0.1x"},
+        {"settled 800, median", "frame/settled/800/median", "hulls/falling/800/median", "<= 0.1x"},
         {"200 piles asleep within 5 s (of seeds)", "frame/settled/200/asleep5", nullptr, "all"},
         {"200 pile time to sleep, worst seed (s)", "frame/settled/200/sleep_max", nullptr, "<= 5"},
         {"800 pile time to sleep, worst seed (s)", "frame/settled/800/sleep_max", nullptr, ""},

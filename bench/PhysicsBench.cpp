@@ -364,7 +364,7 @@ void PileBenchmark(benchmark::State& state, Variant variant, Phase phase) {
     auto& results = Results();
     results[{count, static_cast<int>(phase), static_cast<int>(variant)}] = msPerStep;
     if (variant == Variant::Hulls && phase == Phase::Falling)
-        bench::BenchTable::Instance().Set("hulls/falling/" + std::to_string(count), msPerStep);
+        bench::BenchTable::Instance().Set("synthetic/falling/" + std::to_string(count), msPerStep);
     if (variant != Variant::Engine)
         return;
     for (auto [bare, name] :
