@@ -48,6 +48,7 @@ void BenchTable::Print() const {
         {"level 198 awake per pick, median", "level/picking/awake", nullptr, "a few dozen"},
         {"level 198 build (ms)", "level/build", nullptr, "<= 15"},
         {"start to interactive home (ms)", "start/home", nullptr, "<= 100"},
+        {"level 198 peak memory headless (MB)", "level/memory", nullptr, "<= 40"},
     };
     std::printf("\n%-42s %10s %10s\n", "figure", "value", "budget");
     for (const Row& row : rows) {

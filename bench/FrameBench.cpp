@@ -18,8 +18,8 @@
 #include "engine/physics/PhysicsTuning.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/resources/ItemTemplate.h"
 #include "engine/render/MeshLibrary.h"
+#include "engine/resources/ItemTemplate.h"
 #include "engine/resources/Resources.h"
 #include "game/data/ItemMeta.h"
 #include "game/data/ResLoader.h"
@@ -111,7 +111,8 @@ struct ItemPile {
 // the hull a convex mesh collider of that many vertices would give.
 std::vector<glm::vec3> FarthestPoints(const std::vector<glm::vec3>& points, size_t count) {
     std::vector<glm::vec3> hull;
-    for (int directions = static_cast<int>(count); hull.size() < count && directions < 100000; directions *= 2) {
+    for (int directions = static_cast<int>(count); hull.size() < count && directions < 100000;
+         directions *= 2) {
         hull.clear();
         for (int v = 0; v < directions && hull.size() < count; ++v) {
             const float y = 1 - 2 * (static_cast<float>(v) + 0.5f) / static_cast<float>(directions);
@@ -122,7 +123,8 @@ std::vector<glm::vec3> FarthestPoints(const std::vector<glm::vec3>& points, size
             for (const glm::vec3& p : points)
                 if (glm::dot(p, direction) > glm::dot(farthest, direction))
                     farthest = p;
-            if (std::none_of(hull.begin(), hull.end(), [&](const glm::vec3& p) { return glm::distance(p, farthest) < 1e-3f; }))
+            if (std::none_of(hull.begin(), hull.end(),
+                             [&](const glm::vec3& p) { return glm::distance(p, farthest) < 1e-3f; }))
                 hull.push_back(farthest);
         }
         if (hull.size() >= points.size())
@@ -414,7 +416,12 @@ void BM_FrameDragging(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_BareHullsFalling)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+BENCHMARK(BM_BareHullsFalling)
+    ->Arg(200)
+    ->Arg(800)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseManualTime();
 BENCHMARK(BM_FrameFalling)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 BENCHMARK(BM_FrameSettled)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 BENCHMARK(BM_FrameDragging)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();

@@ -24,8 +24,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -95,8 +97,8 @@ std::optional<glm::vec2> TouchPoint(const game::ObjectItem& item) {
     const engine::ColliderBounds bounds = item.CombinedBounds();
     for (float fz : {0.0f, 0.4f, -0.4f})
         for (float fx : {0.0f, 0.4f, -0.4f}) {
-            const glm::vec2 screen =
-                ScreenOf(bounds.center + glm::vec3(fx * bounds.extents.x, bounds.extents.y, fz * bounds.extents.z));
+            const glm::vec2 screen = ScreenOf(
+                bounds.center + glm::vec3(fx * bounds.extents.x, bounds.extents.y, fz * bounds.extents.z));
             if (!engine::EventSystem::Current().RaycastAll(screen).empty())
                 continue;
             engine::RaycastHit hit;
@@ -111,7 +113,8 @@ std::optional<glm::vec2> TouchPoint(const game::ObjectItem& item) {
 game::ObjectItem* TopItem() {
     game::ObjectItem* best = nullptr;
     for (game::ObjectItem* item : game::GeneratorObject::Instance().BoardItems())
-        if (!item->_match && (!best || item->GetTransform().Position().y > best->GetTransform().Position().y) &&
+        if (!item->_match &&
+            (!best || item->GetTransform().Position().y > best->GetTransform().Position().y) &&
             TouchPoint(*item))
             best = item;
     return best;
@@ -170,8 +173,7 @@ void BM_LevelPicking(benchmark::State& state) {
         }
         sleep = game.Awake() == 0 ? frames * kFrame : -1;
         const glm::vec3 camera = engine::Camera::Main()->GetTransform().Position();
-        const glm::vec2 away =
-            ScreenOf({0, 2.5f, camera.z + engine::Camera::Main()->OrthographicSize() / 2});
+        const glm::vec2 away = ScreenOf({0, 2.5f, camera.z + engine::Camera::Main()->OrthographicSize() / 2});
         for (int pick = 0; pick < static_cast<int>(state.range(0)); ++pick) {
             game::ObjectItem* item = TopItem();
             if (!item)
@@ -211,8 +213,55 @@ void BM_LevelPicking(benchmark::State& state) {
     table.Set("level/sleep", sleep);
 }
 
+// Peak resident memory of a fresh process that plays stage 198 headless (this program again,
+// with --level-memory), so that nothing of the other benchmarks counts.
+void BM_LevelMemory(benchmark::State& state) {
+    double megabytes = -1;
+    for (auto _ : state) {
+        std::string command = "/proc/" + std::to_string(::getpid()) + "/exe --level-memory";
+        if (FILE* child = ::popen(command.c_str(), "r")) {
+            double kilobytes = -1;
+            if (std::fscanf(child, "%lf", &kilobytes) == 1)
+                megabytes = kilobytes / 1024;
+            ::pclose(child);
+        }
+        state.SetIterationTime(1);
+    }
+    state.counters["peak_mb"] = megabytes;
+    bench::BenchTable::Instance().Set("level/memory", megabytes);
+}
+
 } // namespace
 
+// Builds stage 198, lets it settle and makes three picks; prints the peak resident set in KB.
+int LevelMemoryRun() {
+    {
+        Game game(kLargestStage);
+        game.runtime->LoadScene("Main");
+        for (int i = 0; i < 6 * 60; ++i)
+            game.runtime->Step(kFrame);
+        for (int pick = 0; pick < 3; ++pick) {
+            game::ObjectItem* item = TopItem();
+            if (!item)
+                break;
+            const glm::vec2 from = *TouchPoint(*item);
+            engine::Input::FeedPointer(engine::PointerPhase::Down, from);
+            for (int i = 0; i < 60; ++i) {
+                engine::Input::FeedPointer(engine::PointerPhase::Move, from + glm::vec2(0, 4.0f * i));
+                game.runtime->Step(kFrame);
+            }
+            engine::Input::FeedPointer(engine::PointerPhase::Up, from + glm::vec2(0, 240));
+            for (int i = 0; i < 120; ++i)
+                game.runtime->Step(kFrame);
+        }
+    }
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    std::printf("%ld\n", usage.ru_maxrss);
+    return 0;
+}
+
+BENCHMARK(BM_LevelMemory)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 BENCHMARK(BM_StartToHome)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 BENCHMARK(BM_LevelBuild)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 BENCHMARK(BM_LevelPicking)->Arg(6)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();

@@ -46,6 +46,7 @@ ROWS = [
     ("stage 198 time to sleep (s)", "BM_LevelPicking/6", "sleep_s", None, "<= 5"),
     ("stage 198 level build (ms)", "BM_LevelBuild", "median_ms", None, "<= 15"),
     ("start to interactive home (ms)", "BM_StartToHome", "median_ms", None, "<= 100"),
+    ("stage 198 peak memory headless (MB)", "BM_LevelMemory", "peak_mb", None, "<= 40"),
 ]
 
 LINE = re.compile(r"^(BM_\S+?)(?:/iterations:\d+)?(?:/manual_time)?\s.*?\d+\s+((?:\w+=\S+\s*)+)$")

@@ -6,8 +6,9 @@ class btCollisionObject;
 
 namespace engine {
 
-// The numbers the item pile was tuned with (bench/PhysicsBench.cpp measures them). The bare
-// Bullet worlds of the benchmark apply the same, so its ratios compare like with like.
+// The numbers the item pile was tuned with (bench/FrameBench.cpp measures them on seeded piles
+// of the shipped items: frame cost, time to sleep, and how high, far and often the items fall).
+// The bare Bullet worlds of the benchmarks apply the same, so their ratios compare like with like.
 class PhysicsTuning {
   public:
     static constexpr float kFixedStep = 1.0f / 60.0f;
@@ -25,9 +26,9 @@ class PhysicsTuning {
     // Penetration is always undone by position, never by speed: an item squeezed between two
     // sleeping ones would otherwise be shot out and wake the pile again.
     static constexpr float kSplitImpulseThreshold = -1.0f;
-    // A body sleeps once it stayed this slow for kTimeToSleep (PhysicsWorld::UpdateSleep). The turning speed
-    // limit is the one that gives the same kinetic energy per mass (linear speed over the
-    // radius of gyration): small items may jitter faster in angle than big ones.
+    // A body sleeps once it stayed this slow for kTimeToSleep (PhysicsWorld::UpdateSleep). The
+    // turning speed limit is the one that gives the same kinetic energy per mass (linear speed
+    // over the radius of gyration): small items may jitter faster in angle than big ones.
     static constexpr float kLinearSleepSpeed = 0.5f;
     static constexpr float kMinAngularSleepSpeed = 0.3f;
     static constexpr float kMaxAngularSleepSpeed = 1.0f;

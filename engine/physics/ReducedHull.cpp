@@ -37,7 +37,8 @@ const std::vector<glm::vec3>& Directions() {
 
 } // namespace
 
-std::vector<glm::vec3> ReducedHull::Of(const std::vector<glm::vec3>& points, size_t maxPoints, float tolerance) {
+std::vector<glm::vec3> ReducedHull::Of(const std::vector<glm::vec3>& points, size_t maxPoints,
+                                       float tolerance) {
     if (points.size() <= maxPoints)
         return points;
     const std::vector<glm::vec3>& directions = Directions();

@@ -17,9 +17,9 @@ class GameObject;
 class Graphic;
 
 // Lays out the active canvases and builds the frame's UI draw list from them (when the list of a
-// frame is first asked for, so a headless run never builds one), and answers which elements lie under a screen point. Canvases draw
-// by sorting order; within one, parents before children and siblings in order. A nested canvas
-// that overrides sorting draws as a canvas of its own.
+// frame is first asked for, so a headless run never builds one), and answers which elements lie
+// under a screen point. Canvases draw by sorting order; within one, parents before children and
+// siblings in order. A nested canvas that overrides sorting draws as a canvas of its own.
 class UiSystem final : public EngineSystem {
   public:
     UiSystem();

@@ -19,7 +19,8 @@ class SleepTest : public PhysicsFixture {
     std::vector<Rigidbody*> Row(int count) {
         std::vector<Rigidbody*> row;
         for (int i = 0; i < count; ++i)
-            row.push_back(BodyWithChildBox("Crate" + std::to_string(i), {-2.5f + 0.5f * i, 0.25f, 0}, {0.5f, 0.5f, 0.5f}));
+            row.push_back(BodyWithChildBox("Crate" + std::to_string(i), {-2.5f + 0.5f * i, 0.25f, 0},
+                                           {0.5f, 0.5f, 0.5f}));
         return row;
     }
     bool AllAsleep() { return World().AwakeBodyCount() == 0; }
@@ -36,7 +37,8 @@ TEST_F(SleepTest, TakingAnItemFromATouchingRowWakesOnlyItsNeighbour) {
     GameObject::Destroy(&row.back()->GetGameObject());
     row.pop_back();
     runtime.Step();
-    EXPECT_LE(World().AwakeBodyCount(), 1u) << "the row is one island, yet only the crate beside the gap wakes";
+    EXPECT_LE(World().AwakeBodyCount(), 1u)
+        << "the row is one island, yet only the crate beside the gap wakes";
     EXPECT_TRUE(row[0]->IsSleeping());
 
     ASSERT_TRUE(runtime.AdvanceUntil([&] { return AllAsleep(); }, 2.0));
@@ -122,12 +124,14 @@ TEST(ReducedHullTest, KeepsAtMostTheBudgetAndEveryTipOfTheShape) {
     const std::vector<glm::vec3> hull = ReducedHull::Of(points);
     EXPECT_LE(hull.size(), ReducedHull::kMaxPoints);
     auto has = [&](glm::vec3 p) {
-        return std::any_of(hull.begin(), hull.end(), [&](const glm::vec3& q) { return glm::distance(p, q) < 1e-6f; });
+        return std::any_of(hull.begin(), hull.end(),
+                           [&](const glm::vec3& q) { return glm::distance(p, q) < 1e-6f; });
     };
     EXPECT_TRUE(has({0, 1, 0}));
     EXPECT_TRUE(has({0, -1.2f, 0}));
     // Along every axis the reduced hull reaches as far as the full set.
-    for (glm::vec3 axis : {glm::vec3(1, 0, 0), glm::vec3(-1, 0, 0), glm::vec3(0, 0, 1), glm::vec3(0, 0, -1)}) {
+    for (glm::vec3 axis :
+         {glm::vec3(1, 0, 0), glm::vec3(-1, 0, 0), glm::vec3(0, 0, 1), glm::vec3(0, 0, -1)}) {
         float full = -1e9f, kept = -1e9f;
         for (const glm::vec3& p : points)
             full = std::max(full, glm::dot(p, axis));

@@ -60,7 +60,8 @@ class LevelPileTest : public ::testing::Test {
     static std::optional<glm::vec2> TouchPoint(const ObjectItem& item) {
         const engine::ColliderBounds bounds = item.CombinedBounds();
         for (float f : {0.0f, 0.4f, -0.4f}) {
-            const glm::vec2 screen = ScreenOf(bounds.center + glm::vec3(f * bounds.extents.x, bounds.extents.y, 0));
+            const glm::vec2 screen =
+                ScreenOf(bounds.center + glm::vec3(f * bounds.extents.x, bounds.extents.y, 0));
             if (!engine::EventSystem::Current().RaycastAll(screen).empty())
                 continue;
             engine::RaycastHit hit;
@@ -87,7 +88,8 @@ TEST_F(LevelPileTest, TheShippedPileSleepsAndAPickWakesOnlyWhatItTouches) {
 
     ObjectItem* picked = nullptr;
     for (ObjectItem* item : items)
-        if ((!picked || item->GetTransform().Position().y > picked->GetTransform().Position().y) && TouchPoint(*item))
+        if ((!picked || item->GetTransform().Position().y > picked->GetTransform().Position().y) &&
+            TouchPoint(*item))
             picked = item;
     ASSERT_NE(picked, nullptr);
     const glm::vec3 start = picked->GetTransform().Position();
@@ -124,8 +126,8 @@ TEST_F(LevelPileTest, TheShippedPileSleepsAndAPickWakesOnlyWhatItTouches) {
         float nearest = 1e9f;
         for (const glm::vec3& place : {start, released, landed})
             nearest = std::min(nearest, glm::length(glm::vec2(at.x - place.x, at.z - place.z)));
-        EXPECT_LT(nearest, 2.0f)
-            << item->GetGameObject().Name() << " woke far from where the item was taken and dropped";
+        EXPECT_LT(nearest, 2.0f) << item->GetGameObject().Name()
+                                 << " woke far from where the item was taken and dropped";
     }
     EXPECT_EQ(World().AwakeBodyCount(), 0u) << "three seconds after the drop the pile sleeps again";
 }
