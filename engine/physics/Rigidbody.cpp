@@ -467,6 +467,7 @@ bool Rigidbody::FollowScale() {
         if (collider->m_shape && !collider->ScaledWithBody(GetTransform(), factor))
             return false;
     // Grows the same shapes: no new body, so its neighbours see one that changed size, not a new one.
+    const bool grew = factor > m_scaleFactor;
     m_scaleFactor = factor;
     const btVector3 scaling(factor, factor, factor);
     if (m_bodyShape == m_solidShape.get())
@@ -489,6 +490,9 @@ bool Rigidbody::FollowScale() {
     m_body->setInterpolationWorldTransform(pose);
     Activate();
     m_world->UpdateAabb(m_body.get());
+    // Sleeping neighbours are fixed: one grown into must wake to make room.
+    if (grew && m_solidShape->getNumChildShapes() > 0)
+        m_world->WakeAround(m_body.get());
     SyncTriggerObject();
     RecordVersions();
     return true;

@@ -105,6 +105,16 @@ TEST_F(SleepTest, ScalingABodyGrowsItsShapeWithoutWakingItsNeighbours) {
     grown->IsKinematic(false);
     ASSERT_TRUE(runtime.AdvanceUntil([&] { return grown->IsSleeping(); }, 3.0));
     EXPECT_NEAR(grown->GetTransform().Position().y, 0.55f, 0.02f);
+
+    // Grown into a sleeping neighbour, it wakes it and pushes it aside.
+    Rigidbody* beside = BodyWithChildBox("Beside", {-1.5f + 0.55f + 0.26f, 0.25f, 0}, {0.5f, 0.5f, 0.5f});
+    ASSERT_TRUE(runtime.AdvanceUntil([&] { return AllAsleep(); }, 3.0));
+    grown->GetTransform().LocalScale(glm::vec3(2.4f));
+    runtime.Step();
+    EXPECT_FALSE(beside->IsSleeping());
+    ASSERT_TRUE(runtime.AdvanceUntil([&] { return AllAsleep(); }, 4.0));
+    EXPECT_GT(beside->GetTransform().Position().x - grown->GetTransform().Position().x, 0.6f + 0.25f - 0.02f)
+        << "the neighbour is out of the grown crate";
 }
 
 // Points spread over a long, thin, pointed shape: a spindle whose two tips are single points.
