@@ -10,6 +10,8 @@
 // seconds until the pile slept (-1: never); on Engine rows vs_hulls and vs_compounds, the ratios
 // of ms per step to the rows of the same N and phase, which run first.
 
+#include "BenchTable.h"
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/physics/BoxCollider.h"
@@ -361,6 +363,8 @@ void PileBenchmark(benchmark::State& state, Variant variant, Phase phase) {
     state.counters["awake"] = static_cast<double>(pile->Awake());
     auto& results = Results();
     results[{count, static_cast<int>(phase), static_cast<int>(variant)}] = msPerStep;
+    if (variant == Variant::Hulls && phase == Phase::Falling)
+        bench::BenchTable::Instance().Set("synthetic/falling/" + std::to_string(count), msPerStep);
     if (variant != Variant::Engine)
         return;
     for (auto [bare, name] :

@@ -77,6 +77,7 @@ void GameObject::Destroy(Component* component) {
         return;
     }
     component->m_destroyPending = true;
+    component->m_gameObject->m_lookups.clear();
     Runtime::Current().QueueDestroy(component);
 }
 
@@ -113,6 +114,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     raw->m_gameObject = this;
     m_components.push_back(std::move(component));
+    m_lookups.clear();
     Runtime::Current().Register(raw);
     if (!m_activeInHierarchy)
         return; // wakes when the object first becomes active

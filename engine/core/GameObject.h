@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -82,14 +83,30 @@ private:
     Scene* m_scene = nullptr;
     Transform* m_transform = nullptr;
     std::vector<std::unique_ptr<Component>> m_components;
+    // GetComponent's answers by type (null too), dropped when the components change: the frame
+    // path asks the same few questions of the same objects every frame.
+    mutable std::vector<std::pair<const void*, void*>> m_lookups;
+
+    template <class T> static const void* TypeKey() {
+        static const char key = 0;
+        return &key;
+    }
 };
 
 
 template <class T> T* GameObject::GetComponent() const {
+    const void* key = TypeKey<T>();
+    for (const auto& [type, found] : m_lookups)
+        if (type == key)
+            return static_cast<T*>(found);
+    T* result = nullptr;
     for (const auto& component : m_components)
-        if (auto* typed = dynamic_cast<T*>(component.get()); typed && !component->m_destroyPending)
-            return typed;
-    return nullptr;
+        if (auto* typed = dynamic_cast<T*>(component.get()); typed && !component->m_destroyPending) {
+            result = typed;
+            break;
+        }
+    m_lookups.emplace_back(key, static_cast<void*>(result));
+    return result;
 }
 
 template <class T> std::vector<T*> GameObject::GetComponents() const {

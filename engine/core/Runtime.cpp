@@ -205,8 +205,9 @@ void Runtime::DestroyPending() {
                 c->OnDestroy();
             StopRoutines(c);
             Unregister(c);
-            auto& list = c->m_gameObject->m_components;
-            std::erase_if(list, [c](const std::unique_ptr<Component>& owned) { return owned.get() == c; });
+            GameObject* owner = c->m_gameObject;
+            owner->m_lookups.clear();
+            std::erase_if(owner->m_components, [c](const std::unique_ptr<Component>& owned) { return owned.get() == c; });
         }
         auto objects = std::move(m_destroyObjects);
         m_destroyObjects.clear();

@@ -90,6 +90,8 @@ btCollisionShape* Collider::CurrentShape() {
         m_shape = CreateShape(scale);
         m_shapeScale = scale;
         m_shapeDirty = false;
+    } else if (m_shape->getLocalScaling() != btVector3(1, 1, 1)) {
+        m_shape->setLocalScaling(btVector3(1, 1, 1)); // a body scaled it while it was part of one
     }
     return m_shape.get();
 }
@@ -110,6 +112,23 @@ bool Collider::RefreshRelativePose(const Transform& root) {
     m_relativePosition = position;
     m_relativeRotation = rotation;
     return changed;
+}
+
+bool Collider::ScaledWithBody(const Transform& root, float factor) const {
+    return ScaledWithBody(root, factor, true);
+}
+
+bool Collider::ScaledWithBody(const Transform& root, float factor, bool checkScale) const {
+    if (checkScale &&
+        (m_shapeDirty || !m_shape || !SameScale(glm::abs(GetTransform().LossyScale()), m_shapeScale * factor)))
+        return false;
+    const Transform& transform = GetTransform();
+    const glm::quat inverseRoot = glm::inverse(root.Rotation());
+    const glm::vec3 position = inverseRoot * (transform.TransformPoint(m_center) - root.Position());
+    const glm::quat rotation = glm::normalize(inverseRoot * transform.Rotation());
+    const float tolerance = 1e-4f * std::max(1.0f, factor);
+    return !glm::any(glm::greaterThan(glm::abs(position - m_relativePosition * factor), glm::vec3(tolerance))) &&
+           std::abs(glm::dot(rotation, m_relativeRotation)) >= 1.0f - 1e-6f;
 }
 
 void Collider::RebuildStatic() {

@@ -59,6 +59,12 @@ class Collider : public Component {
     bool ShapeOutdated() const;
     // Pose of the shape relative to the unscaled frame of root; reports whether it changed.
     bool RefreshRelativePose(const Transform& root);
+    // The collider is what it was when its body was built, only grown by factor with the body
+    // (scale and place), so the body may scale its compound instead of rebuilding.
+    bool ScaledWithBody(const Transform& root, float factor) const;
+    // The pose relative to root differs from the one the body was built with.
+    bool RelativePoseChanged(const Transform& root) const { return !ScaledWithBody(root, 1.0f, false); }
+    bool ScaledWithBody(const Transform& root, float factor, bool checkScale) const;
     // Static collider object, created or rebuilt for the current shape and trigger flag.
     void RebuildStatic();
     // Follows the transform after it moved (same shape).

@@ -14,6 +14,7 @@ void PhysicsTuning::ConfigureWorld(btDiscreteDynamicsWorld& world) {
     info.m_numIterations = kSolverIterations;
     info.m_splitImpulse = true;
     info.m_linearSlop = kLinearSlop;
+    info.m_splitImpulsePenetrationThreshold = kSplitImpulseThreshold;
     // Sleeping and static bodies keep their boxes; moved ones are refreshed one by one.
     world.setForceUpdateAllAabbs(false);
 }

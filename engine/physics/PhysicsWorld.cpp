@@ -47,18 +47,23 @@ class PairFilter final : public btOverlapFilterCallback {
     }
 };
 
-// Wakes what moves (kinematic bodies too, so that a trigger switched on around one sees it).
+// Wakes what moves (kinematic bodies too, so that a trigger switched on around one sees it);
+// frozen bodies thaw.
 class Waker final : public btBroadphaseAabbCallback {
   public:
     bool process(const btBroadphaseProxy* proxy) override {
         auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
-        if (!object->isStaticObject()) {
+        const PhysicsProxy* owner = ProxyOf(object);
+        if (owner && owner->body && !owner->trigger && btRigidBody::upcast(object)) {
+            bodies.push_back(owner->body);
+        } else if (!object->isStaticObject()) {
             object->activate(true);
             woke = true;
         }
         return true;
     }
     bool woke = false;
+    std::vector<Rigidbody*> bodies;
 };
 
 class RayCollector final : public btCollisionWorld::RayResultCallback {
@@ -168,7 +173,82 @@ void PhysicsWorld::FixedStep(float dt) {
         return;
     m_world->stepSimulation(dt, 0, dt);
     PushTransforms();
+    UpdateSleep(dt);
     m_triggers.Update(*m_world->getPairCache());
+}
+
+// Bullet sleeps a whole island at once, and in a pile everything touches everything: a few slow
+// creepers keep all of it awake, and one pick wakes all of it. Here every body sleeps on its own
+// once it stayed slow for the time to sleep, and sleeping bodies are frozen into fixed obstacles
+// that split the islands. A frozen body wakes when something touching it moves faster than a
+// body may move and still fall asleep, or when something near it goes away (WakeAround).
+void PhysicsWorld::UpdateSleep(float dt) {
+    const int manifolds = m_dispatcher->getNumManifolds();
+    for (int i = 0; i < manifolds; ++i) {
+        const btPersistentManifold* manifold = m_dispatcher->getManifoldByIndexInternal(i);
+        if (manifold->getNumContacts() == 0)
+            continue;
+        const btCollisionObject* a = manifold->getBody0();
+        const btCollisionObject* b = manifold->getBody1();
+        const PhysicsProxy* pa = ProxyOf(a);
+        const PhysicsProxy* pb = ProxyOf(b);
+        if (!pa || !pb || !pa->body || !pb->body || pa->trigger || pb->trigger)
+            continue;
+        const bool frozenA = pa->body->Frozen(), frozenB = pb->body->Frozen();
+        if (frozenA == frozenB)
+            continue;
+        const btCollisionObject* mover = frozenA ? b : a;
+        if (Disturbs(*mover, *manifold, frozenA ? 1 : 0))
+            (frozenA ? pa : pb)->body->Activate();
+    }
+    bool awake = !m_idle;
+    for (Rigidbody* body : m_bodies) {
+        if (!body->Live() || body->IsKinematic() || body->Frozen())
+            continue;
+        const btRigidBody& bt = *body->m_body;
+        // A body wedged among sleeping ones may jitter or spin above the limits for ever without
+        // getting anywhere: one that stays in a small ball long enough sleeps too.
+        const btVector3& at = bt.getCenterOfMassPosition();
+        const float radius = PhysicsTuning::kRestlessRadius;
+        if ((at - ToBt(body->m_restAnchor)).length2() > radius * radius) {
+            body->m_restAnchor = ToGlm(at);
+            body->m_calmTime = 0;
+        } else {
+            body->m_calmTime += dt;
+        }
+        if (!bt.isActive() || bt.getDeactivationTime() > PhysicsTuning::kTimeToSleep ||
+            body->m_calmTime > PhysicsTuning::kRestlessTime) {
+            body->Freeze();
+            body->SyncTriggerObject();
+        }
+    }
+    if (awake) {
+        awake = false;
+        for (const Rigidbody* body : m_bodies)
+            if (body->Live() && body->m_body->isActive())
+                awake = true;
+        m_idle = !awake;
+    }
+}
+
+// Whether a body's motion at its contact points with a frozen body is more than resting jitter.
+bool PhysicsWorld::Disturbs(const btCollisionObject& mover, const btPersistentManifold& manifold, int moverSide) {
+    if (!mover.isActive())
+        return false;
+    if (mover.isKinematicObject())
+        return true;
+    const btRigidBody* body = btRigidBody::upcast(&mover);
+    if (!body)
+        return false;
+    const float limit = PhysicsTuning::kDisturbSpeed;
+    const btVector3 centre = body->getCenterOfMassPosition();
+    for (int i = 0; i < manifold.getNumContacts(); ++i) {
+        const btManifoldPoint& point = manifold.getContactPoint(i);
+        const btVector3& at = moverSide == 0 ? point.getPositionWorldOnA() : point.getPositionWorldOnB();
+        if (body->getVelocityInLocalPoint(at - centre).length2() > limit * limit)
+            return true;
+    }
+    return false;
 }
 
 void PhysicsWorld::SyncTransforms() {
@@ -256,6 +336,7 @@ void PhysicsWorld::RemoveBody(Rigidbody* body) {
     body->m_world = nullptr;
     // A body switched back on starts from rest.
     body->m_body.reset();
+    body->m_frozen = false;
     body->m_solidShape.reset();
     body->m_triggerShape.reset();
     body->m_stale = true;
@@ -378,6 +459,9 @@ void PhysicsWorld::WakeAround(const btVector3& min, const btVector3& max) {
     Waker waker;
     const btVector3 margin(kWakeMargin, kWakeMargin, kWakeMargin);
     m_broadphase->aabbTest(min - margin, max + margin, waker);
+    for (Rigidbody* body : waker.bodies)
+        if (body->Live())
+            body->Activate();
     if (waker.woke)
         Wake();
 }

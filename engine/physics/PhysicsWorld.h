@@ -17,6 +17,7 @@ class btDefaultCollisionConfiguration;
 class btDiscreteDynamicsWorld;
 class btGhostPairCallback;
 class btOverlapFilterCallback;
+class btPersistentManifold;
 class btPairCachingGhostObject;
 class btSequentialImpulseConstraintSolver;
 class btVector3;
@@ -86,6 +87,8 @@ class PhysicsWorld final : public SceneService {
 
     void SyncStructure();
     void PushTransforms();
+    void UpdateSleep(float dt);
+    static bool Disturbs(const btCollisionObject& mover, const btPersistentManifold& manifold, int moverSide);
 
     std::unique_ptr<btDefaultCollisionConfiguration> m_configuration;
     std::unique_ptr<btCollisionDispatcher> m_dispatcher;

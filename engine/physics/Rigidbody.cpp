@@ -230,9 +230,13 @@ void Rigidbody::Sleep() {
         m_velocity = m_angularVelocity = glm::vec3(0);
         return;
     }
-    m_body->setLinearVelocity(btVector3(0, 0, 0));
-    m_body->setAngularVelocity(btVector3(0, 0, 0));
-    m_body->forceActivationState(ISLAND_SLEEPING);
+    if (m_kinematic) {
+        m_body->setLinearVelocity(btVector3(0, 0, 0));
+        m_body->setAngularVelocity(btVector3(0, 0, 0));
+        m_body->forceActivationState(ISLAND_SLEEPING);
+    } else {
+        Freeze();
+    }
     SyncTriggerObject();
 }
 
@@ -241,8 +245,34 @@ bool Rigidbody::IsSleeping() const {
 }
 
 void Rigidbody::Activate() {
+    if (m_frozen)
+        Thaw();
     m_body->activate(true);
     m_world->Wake();
+}
+
+void Rigidbody::Freeze() {
+    if (m_frozen || m_kinematic || !m_body)
+        return;
+    m_body->setLinearVelocity(btVector3(0, 0, 0));
+    m_body->setAngularVelocity(btVector3(0, 0, 0));
+    m_body->clearForces();
+    // Mass 0 makes Bullet treat it as static: no island merges through it, a fixed solver body.
+    m_body->setMassProps(0, btVector3(0, 0, 0));
+    m_body->updateInertiaTensor();
+    m_body->forceActivationState(ISLAND_SLEEPING);
+    m_frozen = true;
+}
+
+void Rigidbody::Thaw() {
+    m_frozen = false;
+    m_calmTime = 0;
+    m_restAnchor = glm::vec3(1e30f);
+    m_body->setMassProps(m_mass, ToBt(m_inertia));
+    m_body->updateInertiaTensor();
+    ApplyGravity(); // Bullet keeps gravity as a force, which a zero mass lost
+    m_body->forceActivationState(ACTIVE_TAG);
+    m_body->setDeactivationTime(0);
 }
 
 void Rigidbody::MarkStale() {
@@ -280,6 +310,9 @@ void Rigidbody::DetachCollider(Collider* collider) {
 
 void Rigidbody::Rebuild() {
     RemoveFromWorld();
+    m_frozen = false;
+    m_calmTime = 0;
+    m_restAnchor = glm::vec3(1e30f);
     m_solidShape.reset();
     m_triggerShape.reset();
     const Transform& root = GetTransform();
@@ -319,7 +352,10 @@ void Rigidbody::Rebuild() {
         inertia.setValue(std::max(inertia.x(), floor), std::max(inertia.y(), floor),
                          std::max(inertia.z(), floor));
     }
-    m_comPosition = ToGlm(principal.getOrigin());
+    m_inertia = m_builtInertia = ToGlm(inertia);
+    m_builtScale = glm::abs(root.LossyScale());
+    m_scaleFactor = 1;
+    m_comPosition = m_builtComPosition = ToGlm(principal.getOrigin());
     m_comRotation = glm::normalize(ToGlm(principal.getRotation()));
 
     const int childCount = static_cast<int>(parts.size());
@@ -348,11 +384,19 @@ void Rigidbody::Rebuild() {
         smallestHalfSize = std::min({half.x(), half.y(), half.z()});
     }
 
+    // A lone part that sits at the centre of mass on the principal axes collides as itself:
+    // Bullet's compound pairs cost far more than convex ones.
+    m_bodyShape = m_solidShape.get();
+    if (m_solidShape->getNumChildShapes() == 1 && m_solidShape->getChildShape(0)->isConvex()) {
+        const btTransform& child = m_solidShape->getChildTransform(0);
+        if (child.getOrigin().length2() < 1e-10f && std::abs(child.getRotation().getW()) > 1.0f - 1e-6f)
+            m_bodyShape = m_solidShape->getChildShape(0);
+    }
     if (!m_body) {
-        btRigidBody::btRigidBodyConstructionInfo info(m_mass, nullptr, m_solidShape.get(), inertia);
+        btRigidBody::btRigidBodyConstructionInfo info(m_mass, nullptr, m_bodyShape, inertia);
         m_body = std::make_unique<btRigidBody>(info);
     }
-    m_body->setCollisionShape(m_solidShape.get());
+    m_body->setCollisionShape(m_bodyShape);
     if (m_kinematic) {
         m_body->setMassProps(0, btVector3(0, 0, 0));
         // Kinematic, not static: it stays in Bullet's moving set and can fall asleep and wake.
@@ -363,6 +407,7 @@ void Rigidbody::Rebuild() {
         m_body->setMassProps(m_mass, inertia);
     }
     m_body->updateInertiaTensor();
+    m_builtSmallestHalfSize = smallestHalfSize;
     PhysicsTuning::ConfigureBody(*m_body, m_kinematic ? 0.0f : smallestHalfSize);
     const btTransform pose = BodyPoseFromTransform();
     m_body->setWorldTransform(pose);
@@ -395,7 +440,9 @@ void Rigidbody::Rebuild() {
         m_world->Insert(m_triggerObject.get());
         m_world->AddGhost(m_triggerObject.get());
     }
-    if (m_sleepRequested) {
+    if (m_sleepRequested && !m_kinematic) {
+        Freeze();
+    } else if (m_sleepRequested) {
         m_body->setLinearVelocity(btVector3(0, 0, 0));
         m_body->setAngularVelocity(btVector3(0, 0, 0));
         m_body->forceActivationState(ISLAND_SLEEPING);
@@ -406,6 +453,49 @@ void Rigidbody::Rebuild() {
     m_stale = false;
     SyncTriggerObject();
     RecordVersions();
+}
+
+bool Rigidbody::FollowScale() {
+    const glm::vec3 scale = glm::abs(GetTransform().LossyScale());
+    if (!(m_builtScale.x > 0) || !(m_builtScale.y > 0) || !(m_builtScale.z > 0))
+        return false;
+    const glm::vec3 ratio = scale / m_builtScale;
+    const float factor = ratio.x;
+    if (!(factor > 1e-3f) || std::abs(ratio.y - factor) > 1e-4f * factor || std::abs(ratio.z - factor) > 1e-4f * factor)
+        return false;
+    for (Collider* collider : m_colliders)
+        if (collider->m_shape && !collider->ScaledWithBody(GetTransform(), factor))
+            return false;
+    // Grows the same shapes: no new body, so its neighbours see one that changed size, not a new one.
+    const bool grew = factor > m_scaleFactor;
+    m_scaleFactor = factor;
+    const btVector3 scaling(factor, factor, factor);
+    if (m_bodyShape == m_solidShape.get())
+        m_solidShape->setLocalScaling(scaling);
+    else
+        m_bodyShape->setLocalScaling(scaling);
+    m_triggerShape->setLocalScaling(scaling);
+    m_comPosition = m_builtComPosition * factor;
+    m_inertia = m_builtInertia * (factor * factor);
+    if (!m_kinematic && !m_frozen) {
+        m_body->setMassProps(m_mass, ToBt(m_inertia));
+        m_body->updateInertiaTensor();
+    }
+    if (!m_kinematic && m_builtSmallestHalfSize > 0) {
+        m_body->setCcdMotionThreshold(m_builtSmallestHalfSize * factor);
+        m_body->setCcdSweptSphereRadius(m_builtSmallestHalfSize * factor * PhysicsTuning::kCcdRadiusFraction);
+    }
+    const btTransform pose = BodyPoseFromTransform();
+    m_body->setWorldTransform(pose);
+    m_body->setInterpolationWorldTransform(pose);
+    Activate();
+    m_world->UpdateAabb(m_body.get());
+    // Sleeping neighbours are fixed: one grown into must wake to make room.
+    if (grew && m_solidShape->getNumChildShapes() > 0)
+        m_world->WakeAround(m_body.get());
+    SyncTriggerObject();
+    RecordVersions();
+    return true;
 }
 
 btTransform Rigidbody::BodyPoseFromTransform() const {
@@ -444,11 +534,11 @@ void Rigidbody::PullTransform() {
         if (m_world->ResolveBody(collider) != this) {
             m_world->QueueCollider(collider);
             rebuild = true;
-        } else if (collider->ShapeOutdated() || collider->RefreshRelativePose(root)) {
+        } else if (collider->ShapeOutdated() || collider->RelativePoseChanged(root)) {
             rebuild = true;
         }
     }
-    if (rebuild) {
+    if (rebuild && !FollowScale()) {
         MarkStale();
         return;
     }

@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+class btCollisionShape;
 class btCompoundShape;
 class btPairCachingGhostObject;
 class btRigidBody;
@@ -86,6 +87,11 @@ class Rigidbody final : public Component {
     bool Live() const { return m_body != nullptr && !m_stale; }
     // Wakes the Bullet body (and the world, which skips steps while nothing is awake).
     void Activate();
+    // A sleeping dynamic body is frozen: Bullet sees it as a fixed obstacle, so it neither joins
+    // the islands of the bodies that lean on it nor wakes with them. Thawing gives back its mass.
+    void Freeze();
+    void Thaw();
+    bool Frozen() const { return m_frozen; }
     // Holds the live velocities in the component so a rebuild starts from them.
     void MarkStale();
     void Rebuild();
@@ -93,6 +99,9 @@ class Rigidbody final : public Component {
     void DetachCollider(Collider* collider);
     // Before the step: follows a moved transform or a MovePosition target; may mark stale.
     void PullTransform();
+    // Follows a change of the object's scale alone by scaling the compound; false when the
+    // change is more than that and the body must be rebuilt.
+    bool FollowScale();
     // The transform and the colliders' transforms are as the body last left them.
     bool InSync() const;
     // Puts the body where its transform is, without speed.
@@ -121,6 +130,16 @@ class Rigidbody final : public Component {
     glm::vec3 m_pendingTorque{0};
     bool m_stale = true;
     bool m_sleepRequested = false;
+    bool m_frozen = false;
+    float m_calmTime = 0;         // seconds spent within kRestlessRadius of m_restAnchor
+    glm::vec3 m_restAnchor{1e30f}; // centre of mass when the body last got somewhere
+    glm::vec3 m_inertia{0}; // the live body's principal inertia, kept while it is frozen
+    // As built, at scale factor 1; FollowScale grows them with the object.
+    glm::vec3 m_builtScale{1};
+    glm::vec3 m_builtInertia{0};
+    glm::vec3 m_builtComPosition{0};
+    float m_builtSmallestHalfSize = 0;
+    float m_scaleFactor = 1;
     std::optional<glm::vec3> m_movePosition;
     std::optional<glm::quat> m_moveRotation;
     bool m_moved = false; // a kinematic body went to a move target this step
@@ -129,6 +148,7 @@ class Rigidbody final : public Component {
     std::vector<Collider*> m_colliders;
     std::unique_ptr<btRigidBody> m_body;
     std::unique_ptr<btCompoundShape> m_solidShape;
+    btCollisionShape* m_bodyShape = nullptr; // what the body collides as: m_solidShape or its lone part
     std::unique_ptr<btCompoundShape> m_triggerShape;
     std::unique_ptr<btPairCachingGhostObject> m_triggerObject;
     PhysicsProxy m_solidProxy;

@@ -54,7 +54,8 @@ TriggerContacts::Pair* TriggerContacts::Find(const Pair& pair) {
 
 void TriggerContacts::Collect(btOverlappingPairCache& worldPairs) {
     m_current.clear();
-    btManifoldArray manifolds;
+    // Kept from step to step so that gathering allocates nothing (physics runs on one thread).
+    static btManifoldArray manifolds;
     for (btPairCachingGhostObject* ghost : m_ghosts) {
         btBroadphasePairArray& pairs = ghost->getOverlappingPairCache()->getOverlappingPairArray();
         for (int i = 0; i < pairs.size(); ++i) {

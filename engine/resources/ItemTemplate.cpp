@@ -9,6 +9,7 @@
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/MeshLibrary.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/resources/ComponentRegistry.h"
@@ -17,10 +18,20 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <map>
 
 namespace engine {
 
 namespace {
+
+// The hull points of a built-in shape, made once per shape.
+std::shared_ptr<const std::vector<glm::vec3>> ShapePoints(const std::string& shape) {
+    static std::map<std::string, std::shared_ptr<const std::vector<glm::vec3>>> cache;
+    auto& points = cache[shape];
+    if (!points)
+        points = std::make_shared<const std::vector<glm::vec3>>(MeshLibrary::HullPoints(shape));
+    return points;
+}
 
 // A sphere, cylinder or capsule only keeps its own collider when scaled evenly across its round axes.
 bool RoundEnough(const ItemTemplate::Part& part) {
@@ -56,8 +67,14 @@ void AddPartCollider(GameObject& object, const ItemTemplate::Part& part) {
         auto* collider = object.AddComponent<ConeCollider>();
         collider->Radius(0.5f);
         collider->Height(1);
+    } else if (shape == "torus" && RoundEnough(part)) {
+        // A ring's hull is a disc with rounded rims: a cylinder as wide and as thick is within
+        // a few millimetres of it and far cheaper to collide.
+        auto* collider = object.AddComponent<CylinderCollider>();
+        collider->Radius(Mesh::kTorusRingRadius + Mesh::kTorusTubeRadius);
+        collider->Height(2 * Mesh::kTorusTubeRadius);
     } else {
-        object.AddComponent<MeshCollider>()->SetConvexPoints(MeshLibrary::HullPoints(shape));
+        object.AddComponent<MeshCollider>()->SetSharedConvexPoints(ShapePoints(shape));
     }
 }
 
@@ -65,7 +82,7 @@ std::vector<glm::vec3> AllHullPoints(const std::vector<ItemTemplate::Part>& part
     std::vector<glm::vec3> points;
     for (const auto& part : parts) {
         const glm::quat rotation = Transform::EulerToQuat(part.rotation);
-        for (const glm::vec3& p : MeshLibrary::HullPoints(part.shape))
+        for (const glm::vec3& p : *ShapePoints(part.shape))
             points.push_back(part.offset + rotation * (p * part.size));
     }
     return points;
@@ -241,6 +258,12 @@ std::optional<ItemTemplate> ItemTemplate::Parse(const nlohmann::json& json, cons
         fault("parts", "has no usable part; template refused");
         return std::nullopt;
     }
+    if (result.collider == ColliderKind::Hull) {
+        result.hullPoints = std::make_shared<const std::vector<glm::vec3>>(AllHullPoints(result.parts));
+    } else if (result.collider == ColliderKind::Sphere) {
+        for (const glm::vec3& p : AllHullPoints(result.parts))
+            result.sphereRadius = std::max(result.sphereRadius, glm::length(p));
+    }
     if (auto components = json.find("components"); components != json.end() && components->is_array()) {
         for (size_t i = 0; i < components->size(); ++i) {
             const auto& entry = (*components)[i];
@@ -297,11 +320,15 @@ GameObject* ItemTemplate::Instantiate(Transform* parent) const {
             AddPartCollider(*child, part);
     }
     if (collider == ColliderKind::Hull) {
-        root->AddComponent<MeshCollider>()->SetConvexPoints(AllHullPoints(parts));
+        if (!hullPoints)
+            root->AddComponent<MeshCollider>()->SetConvexPoints(AllHullPoints(parts));
+        else
+            root->AddComponent<MeshCollider>()->SetSharedConvexPoints(hullPoints);
     } else if (collider == ColliderKind::Sphere) {
-        float radius = 0;
-        for (const glm::vec3& p : AllHullPoints(parts))
-            radius = std::max(radius, glm::length(p));
+        float radius = sphereRadius;
+        if (!(radius > 0))
+            for (const glm::vec3& p : AllHullPoints(parts))
+                radius = std::max(radius, glm::length(p));
         root->AddComponent<SphereCollider>()->Radius(radius);
     }
     if (!isStatic && collider != ColliderKind::None)

@@ -5,6 +5,7 @@
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,6 +36,10 @@ struct ItemTemplate {
     ColliderKind collider = ColliderKind::Compound;
     std::vector<Part> parts;
     std::vector<ComponentSpec> components;
+    // Worked out once from the parts, shared by every instance: the points of a hull collider,
+    // the radius of a sphere collider.
+    std::shared_ptr<const std::vector<glm::vec3>> hullPoints;
+    float sphereRadius = 0;
 
     // Reads a template, logging every fault with the file and field; parts that are wrong are
     // left out, and a template with no usable part is refused.

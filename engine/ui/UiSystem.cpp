@@ -103,6 +103,7 @@ void UiSystem::Walk(GameObject& object, const Canvas& group, CanvasGroup::State 
 }
 
 void UiSystem::Build() {
+    m_drawListStale = false;
     m_drawList.Clear();
     IFont& font = *m_font;
     Traverse([&](const Visit& v) { v.graphic->Populate(m_drawList, v.alpha, font); });
@@ -133,8 +134,15 @@ std::vector<UiRaycastResult> UiSystem::RaycastAll(glm::vec2 screen) {
     return hits;
 }
 
+const UiDrawList& UiSystem::DrawList() {
+    if (m_drawListStale)
+        Build();
+    return m_drawList;
+}
+
 void UiSystem::LateUpdate() {
-    Build();
+    // The frame's UI may have changed; the list is built when someone draws it.
+    m_drawListStale = true;
 }
 
 } // namespace engine

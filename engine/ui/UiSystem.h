@@ -16,10 +16,10 @@ class Canvas;
 class GameObject;
 class Graphic;
 
-// Lays out the active canvases and builds the frame's UI draw list from them (every frame, in
-// LateUpdate, headless too), and answers which elements lie under a screen point. Canvases draw
-// by sorting order; within one, parents before children and siblings in order. A nested canvas
-// that overrides sorting draws as a canvas of its own.
+// Lays out the active canvases and builds the frame's UI draw list from them (when the list of a
+// frame is first asked for, so a headless run never builds one), and answers which elements lie
+// under a screen point. Canvases draw by sorting order; within one, parents before children and
+// siblings in order. A nested canvas that overrides sorting draws as a canvas of its own.
 class UiSystem final : public EngineSystem {
   public:
     UiSystem();
@@ -29,8 +29,8 @@ class UiSystem final : public EngineSystem {
     IFont& Font() { return *m_font; }
     void Font(std::unique_ptr<IFont> font);
 
-    // The list built last.
-    const UiDrawList& DrawList() const { return m_drawList; }
+    // The list of the last frame, built now if it was not yet.
+    const UiDrawList& DrawList();
     // Rebuilds the draw list now.
     void Build();
     // Every raycast-target graphic under a screen point, in canvases and groups that let the pointer
@@ -58,6 +58,7 @@ class UiSystem final : public EngineSystem {
     std::vector<Canvas*> m_canvases;
     std::unique_ptr<IFont> m_font;
     UiDrawList m_drawList;
+    bool m_drawListStale = true;
 };
 
 } // namespace engine

@@ -121,6 +121,26 @@ TEST_F(LifecycleTest, RefReadsNullAfterDestroy) {
     EXPECT_FALSE(objectRef);
 }
 
+// GetComponent remembers its answers per type; adding or destroying a component must not leave a
+// stale one behind, a missing one included.
+TEST_F(LifecycleTest, GetComponentFollowsAddsAndDestroys) {
+    GameObject* object = GameObject::Create("o");
+    EXPECT_EQ(object->GetComponent<Recorder>(), nullptr);
+    Recorder* first = object->AddComponent<Recorder>("first");
+    EXPECT_EQ(object->GetComponent<Recorder>(), first) << "a remembered miss is forgotten on add";
+    Recorder* second = object->AddComponent<Recorder>("second");
+    EXPECT_EQ(object->GetComponent<Recorder>(), first);
+    EXPECT_EQ(object->GetComponent<Transform>(), &object->GetTransform());
+    GameObject::Destroy(first);
+    EXPECT_EQ(object->GetComponent<Recorder>(), second) << "one pending destruction is skipped at once";
+    runtime.Step();
+    EXPECT_EQ(object->GetComponent<Recorder>(), second);
+    GameObject::Destroy(second);
+    runtime.Step();
+    EXPECT_EQ(object->GetComponent<Recorder>(), nullptr);
+    EXPECT_EQ(object->GetComponent<Transform>(), &object->GetTransform());
+}
+
 TEST_F(LifecycleTest, ScenesReplaceObjectsButPersistentOnesSurvive) {
     runtime.RegisterScene("A", [](Scene&) { GameObject::Create("fromA")->AddComponent<Recorder>("a"); });
     runtime.RegisterScene("B", [](Scene&) { GameObject::Create("fromB"); });
