@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "game/home/ChestManager.h"
 #include "game/services/PopupWidget.h"
 
 #include <string>
@@ -14,6 +15,7 @@ class Text;
 
 namespace game {
 
+class ChestReward;
 class LuckyReward;
 class PopupMananger;
 struct UBusEvent;
@@ -27,12 +29,19 @@ class HomePage final : public engine::Component {
     // Set in the scene.
     engine::Ref<PopupMananger> popupMananger;
     engine::Ref<engine::Text> level;
+    engine::Ref<ChestManager> LevelChest;
+    engine::Ref<ChestManager> StarChest;
+    engine::Ref<game::ChestReward> ChestReward;
     engine::Ref<engine::RectTransform> CoinTarget;
     engine::Ref<engine::Button> StartButton;
 
     void OnStart();
     // "getmorelife", "setting", "multiReward", "store", "failed", "limitOffer"; others do nothing.
     void Popup(const std::string& widgit);
+
+    // "10", "20", "40", "80", "next", "back", "next5", "back5": jumps to that level (tests).
+    void SetLevel(const std::string& type);
+    void OnChestOpened(ChestManager::ChestType type, bool open);
 
     void HandleClose(PopupWidget widget, engine::GameObject* popup);
     void HandleChecked(PopupWidget widget, engine::GameObject* popup);
@@ -49,6 +58,10 @@ class HomePage final : public engine::Component {
     void EnableStart();
     void OfferLuckyGift();
     void OpenLuckyGift(LuckyReward& lucky);
+    void RedrawProgress(int levelChest);
+
+    // The level the level chest first shows.
+    int m_levelChestShown = 1;
 };
 
 } // namespace game

@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "game/board/LevelDescription.h"
+#include "game/home/HomeDescription.h"
 #include "game/data/StageManager.h"
 #include "game/scenes/GameContext.h"
 #include "game/services/PopupMananger.h"
@@ -57,6 +58,7 @@ void DescribeState(nlohmann::ordered_json& state) {
         state["ads"] = ads;
     }
     DescribeLevel(state);
+    DescribeHome(state);
 }
 
 } // namespace game

@@ -1,0 +1,49 @@
+#include "game/home/HomeDescription.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/home/ChestManager.h"
+#include "game/home/HealthPoint.h"
+#include "game/home/HomePage.h"
+#include "game/home/LevelCircle.h"
+#include "game/services/SceneLookup.h"
+
+namespace game {
+
+namespace {
+
+nlohmann::ordered_json Chest(const ChestManager* chest) {
+    if (!chest)
+        return nullptr;
+    return {{"shown", chest->Shown()},
+            {"target", chest->Target()},
+            {"open", chest->IsOpen()},
+            {"title", chest->title ? chest->title->Value() : ""},
+            {"bar", chest->proccess ? chest->proccess->FillAmount() : 0.0f}};
+}
+
+} // namespace
+
+void DescribeHome(nlohmann::ordered_json& state) {
+    const std::vector<HomePage*> pages = FindObjectsOfType<HomePage>();
+    if (pages.empty())
+        return;
+    const HomePage& page = *pages.front();
+    nlohmann::ordered_json home;
+    const std::vector<LevelCircle*> rings = FindObjectsOfType<LevelCircle>();
+    home["ring"] = rings.empty() || !rings.front()->circleCursor ? 0.0f : rings.front()->circleCursor->FillAmount();
+    home["levelChest"] = Chest(page.LevelChest.Get());
+    home["starChest"] = Chest(page.StarChest.Get());
+    for (const HealthPoint* lives : FindObjectsOfType<HealthPoint>()) {
+        // The home screen's own counter, not the one of an open popup.
+        if (lives->GetGameObject().Name() != "Lives")
+            continue;
+        home["lives"] = lives->Quantity ? lives->Quantity->Value() : "";
+        home["livesTimer"] = lives->Timer ? lives->Timer->Value() : "";
+        home["unlimited"] = lives->Infinite && lives->Infinite->ActiveSelf();
+    }
+    state["home"] = home;
+}
+
+} // namespace game
