@@ -3,10 +3,13 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/data/RewardType.h"
 #include "game/home/ChestManager.h"
+#include "game/home/ChestReward.h"
 #include "game/home/HealthPoint.h"
 #include "game/home/HomePage.h"
 #include "game/home/LevelCircle.h"
+#include "game/services/PopupMananger.h"
 #include "game/services/SceneLookup.h"
 
 namespace game {
@@ -42,6 +45,16 @@ void DescribeHome(nlohmann::ordered_json& state) {
         home["lives"] = lives->Quantity ? lives->Quantity->Value() : "";
         home["livesTimer"] = lives->Timer ? lives->Timer->Value() : "";
         home["unlimited"] = lives->Infinite && lives->Infinite->ActiveSelf();
+    }
+    // The roll of the open chest-reward popup, kind by kind.
+    if (PopupMananger* popups = PopupMananger::Current(); popups && popups->IsOpen(PopupWidget::CHEST_REWARD)) {
+        engine::GameObject* popup = popups->Find(PopupWidget::CHEST_REWARD);
+        if (const ChestReward* content = popup ? popup->GetComponentInChildren<ChestReward>(true) : nullptr) {
+            nlohmann::ordered_json reward = nlohmann::ordered_json::object();
+            for (const auto& [kind, amount] : content->Reward())
+                reward[std::string(RewardName(kind))] = amount;
+            home["chestReward"] = reward;
+        }
     }
     state["home"] = home;
 }
