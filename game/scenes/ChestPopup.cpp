@@ -107,7 +107,7 @@ RewardItem* Tile(engine::GameObject& chest, const char* name, glm::vec2 position
 engine::RectTransform* ChestPicture(engine::GameObject& parent, const char* name, const glm::vec4& body,
                                     bool star) {
     using namespace kit;
-    engine::GameObject* chest = UiObject(name, parent, {0, 130}, {600, 560});
+    engine::GameObject* chest = UiObject(name, parent, {0, 40}, {600, 560});
     engine::Image* closed = Panel(*chest, "Close", {0.5f, 0.5f}, {0, 120}, {300, 240}, body);
     Panel(closed->GetGameObject(), "Lid", {0.5f, 1}, {0, -30}, {330, 70}, popup::Title);
     Panel(closed->GetGameObject(), "Lock", {0.5f, 0.5f}, {0, 10}, {60, 70}, palette::Gold);
@@ -155,7 +155,7 @@ engine::RectTransform* ClaimButtons(engine::GameObject& panel, ChestReward* ches
     engine::GameObject* buttons = UiObject("button", panel, {0, -380}, {760, 300});
     buttons->AddComponent<engine::CanvasGroup>();
     engine::Ref<ChestReward> self(chest);
-    engine::Button* advert = ActionButton(*buttons, "ADClaim", "Claim x2: watch an advert", {0, 70}, {680, 140},
+    engine::Button* advert = ActionButton(*buttons, "ADClaim", "Advert: claim x2", {0, 70}, {680, 140},
                                           popup::Advert, [self] {
                                               if (self)
                                                   self->AdClaim();

@@ -72,7 +72,7 @@ HealthPoint* LivesDisplay(engine::GameObject& canvas) {
     engine::Text* infinite = Label(heart->GetGameObject(), "Infinite", "∞", 60, palette::White, {90, 84});
     infinite->GetGameObject().SetActive(false);
     display->Infinite = &infinite->GetGameObject();
-    display->Timer = Label(lives->GetGameObject(), "Timer", "", 46, palette::White, {210, 100});
+    display->Timer = Label(lives->GetGameObject(), "Timer", "", 40, palette::White, {230, 100});
     Place(display->Timer.Get(), {50, 0});
     lives->GetGameObject().SetActive(true);
     return display;
@@ -117,8 +117,8 @@ ChestManager* Chest(engine::GameObject& canvas, const char* name, ChestManager::
     Panel(closed->GetGameObject(), "Lid", {0.5f, 1}, {0, -25}, {240, 56}, popup::Title);
     Panel(closed->GetGameObject(), "Lock", {0.5f, 0.5f}, {0, 5}, {44, 54}, palette::Gold);
     engine::Image* open = Panel(picture->GetGameObject(), "Opened", {0.5f, 0.5f}, {0, -10}, {220, 150}, body);
-    Panel(open->GetGameObject(), "Glow", {0.5f, 1}, {0, 30}, {170, 120}, palette::Gold, engine::UiShape::Star);
-    Panel(open->GetGameObject(), "Lid", {0.5f, 1}, {-30, 105}, {230, 50}, popup::Title);
+    Panel(open->GetGameObject(), "Glow", {0.5f, 1}, {0, 10}, {150, 110}, palette::Gold, engine::UiShape::Star);
+    Panel(open->GetGameObject(), "Lid", {0.5f, 1}, {-30, 70}, {230, 50}, popup::Title);
     if (type == ChestManager::ChestType::REWARD_START)
         Panel(closed->GetGameObject(), "Star", {0.5f, 0.5f}, {0, -45}, {64, 64}, palette::Gold,
               engine::UiShape::Star);
@@ -228,7 +228,7 @@ void BuildHomeScene(engine::Scene&, GameContext& context) {
     coins->GetGameObject().SetActive(true);
     LivesDisplay(canvas);
 
-    Place(Label(canvas, "Title", "Heap Hunt", 130, palette::Night, {1000, 200}), {0, 600});
+    Place(Label(canvas, "Title", "Heap Hunt", 130, palette::Ink, {1000, 200}), {0, 600});
     engine::Text* level = Label(canvas, "Level", "", 90, palette::Ink, {900, 140});
     Place(level, {0, 160});
     engine::Text* hard = Label(canvas, "Hard", "HARD", 52, popup::Cancel, {400, 80});

@@ -1,6 +1,7 @@
 #include "tests/game/play/LevelSceneFixture.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/board/Utils.h"
@@ -9,11 +10,13 @@
 #include "game/home/LevelChestSpark.h"
 #include "game/home/LevelCircle.h"
 #include "game/home/LevelSuccess.h"
+#include "game/home/NewPackOpened.h"
 #include "game/home/UnPackedProgress.h"
 #include "game/services/SceneLookup.h"
 
 #include <glm/gtc/constants.hpp>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -73,6 +76,46 @@ TEST(PackProgress, PercentRoundsHalvesToEven) {
     EXPECT_FLOAT_EQ(game::Utils::GetfillAmount(10), 1.0f);
     EXPECT_FLOAT_EQ(game::LevelSuccess::StartShare(11), 0.0f) << "after a complete pack the bar starts empty";
     EXPECT_FLOAT_EQ(game::LevelSuccess::StartShare(8), game::Utils::GetfillAmount(7));
+}
+
+TEST(PackProgress, AnAnimatedBarStepsToItsShareAndThenReportsTheEnd) {
+    engine::Runtime runtime;
+    engine::GameObject* holder = engine::GameObject::Create("Progress");
+    engine::GameObject* fill = engine::GameObject::Create("Fill", &holder->GetTransform());
+    engine::GameObject* tips = engine::GameObject::Create("Tips", &holder->GetTransform());
+    auto* bar = holder->AddComponent<game::UnPackedProgress>();
+    bar->ProccessImage = fill->AddComponent<engine::Image>();
+    bar->ProccessTips = tips->AddComponent<engine::Text>();
+    int completed = 0;
+    bar->OnComplete.AddListener([&completed] { ++completed; });
+    bar->SetProccess(0.2f, false);
+    EXPECT_EQ(bar->ProccessTips->Value(), "20%");
+    EXPECT_EQ(completed, 0) << "only an animated change reports its end";
+    bar->SetProccess(0.8f, true);
+    runtime.Advance(0.05);
+    EXPECT_NEAR(bar->ProccessImage->FillAmount(), 0.2f, 1e-6) << "it waits a moment first";
+    runtime.Advance(2.0);
+    EXPECT_NEAR(bar->ProccessImage->FillAmount(), 0.8f, 1e-4);
+    EXPECT_EQ(bar->ProccessTips->Value(), "80%");
+    EXPECT_EQ(completed, 1);
+}
+
+TEST(PackProgress, NewPackItemsAreLaidOutInTiltedPairs) {
+    engine::Runtime runtime;
+    engine::GameObject* holder = engine::GameObject::Create("NewPack");
+    auto* panel = holder->AddComponent<game::NewPackOpened>();
+    const glm::vec3 left = panel->Offset(0);
+    const glm::vec3 right = panel->Offset(1);
+    const glm::vec3 next = panel->Offset(2);
+    EXPECT_NEAR(left.x, -2, 1e-5);
+    EXPECT_NEAR(right.x, 2, 1e-5);
+    EXPECT_NEAR(left.y, right.y, 1e-5) << "a pair shares its row";
+    // Unturned, the first row lies at z -3.8 and the next one 2 further; both turned by -28 degrees.
+    const float c = std::cos(glm::radians(-28.0f));
+    const float s = std::sin(glm::radians(-28.0f));
+    EXPECT_NEAR(left.y, 0.8f * c - (-3.8f) * s, 1e-4);
+    EXPECT_NEAR(left.z, 0.8f * s + (-3.8f) * c, 1e-4);
+    EXPECT_NEAR(next.z - left.z, 2 * c, 1e-4);
 }
 
 class LevelProgressTest : public LevelSceneFixture {
