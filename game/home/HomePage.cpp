@@ -1,6 +1,7 @@
 #include "game/home/HomePage.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/Haptics.h"
 #include "engine/ui/Button.h"
@@ -16,6 +17,7 @@
 #include "game/services/GameEndPopUp.h"
 #include "game/services/I18n.h"
 #include "game/services/PopupMananger.h"
+#include "game/store/ButtonStateManager.h"
 #include "game/store/PlyxADManager.h"
 
 #include <algorithm>
@@ -39,6 +41,16 @@ void HomePage::Awake() {
         });
     }
     UBus::Subscribe(this, &HomePage::HandleUbusEvent);
+    if (PopupMananger* popups = popupMananger.Get()) {
+        // Whatever the offer popup's outcome, its marker may have changed.
+        auto refresh = [self](PopupWidget widget, engine::GameObject*) {
+            if (HomePage* page = self.Get(); page && widget == PopupWidget::SPECIAL_OFFER)
+                page->RefreshMarkers();
+        };
+        popups->OnClose.AddListener(refresh);
+        popups->OnChecked.AddListener(refresh);
+        popups->OnCanle.AddListener(refresh);
+    }
     // Arriving at a tenth level, the chest opens only when the ring's spark reaches it.
     StageManager& store = StageManager::Instance();
     const int current = store.Stage();
@@ -83,6 +95,35 @@ void HomePage::OnChestOpened(ChestManager::ChestType type, bool open) {
     content->Type(type);
 }
 
+void HomePage::RefreshMarkers() {
+    if (engine::GameObject* offer = SpecialHint.Get())
+        offer->SetActive(StageManager::Instance().LimitedContinued());
+    if (engine::GameObject* noAds = AdsRemove.Get())
+        noAds->SetActive(!PlyxADManager::Instance().AdRemoved());
+}
+
+void HomePage::RemoveAds(ButtonStateManager& state) {
+    AudioManager::Instance()->PlayNewSound("Click");
+    state.State(ButtonState::LOADING);
+    engine::Ref<ButtonStateManager> button(&state);
+    engine::Ref<HomePage> self(this);
+    auto done = [button, self](bool bought) {
+        if (ButtonStateManager* look = button.Get())
+            look->State(ButtonState::NORMAL);
+        if (!bought)
+            return;
+        PlyxADManager::Instance().RemoveAds();
+        if (HomePage* page = self.Get())
+            page->RefreshMarkers();
+    };
+    if (!Purchase) {
+        engine::Log::Warn("HomePage: no purchase service, advert removal cannot be bought");
+        done(false);
+        return;
+    }
+    Purchase("RemoveAds", done);
+}
+
 void HomePage::SetLevel(const std::string& type) {
     StageManager& store = StageManager::Instance();
     int wanted = store.Stage();
@@ -105,6 +146,7 @@ void HomePage::SetLevel(const std::string& type) {
 
 void HomePage::OnEnable() {
     EnableStart();
+    RefreshMarkers();
     MonoUtils::CoinTarget = CoinTarget;
 }
 

@@ -4,6 +4,7 @@
 #include "game/home/ChestManager.h"
 #include "game/services/PopupWidget.h"
 
+#include <functional>
 #include <string>
 
 namespace engine {
@@ -15,6 +16,7 @@ class Text;
 
 namespace game {
 
+class ButtonStateManager;
 class ChestReward;
 class LuckyReward;
 class PopupMananger;
@@ -34,6 +36,11 @@ class HomePage final : public engine::Component {
     engine::Ref<game::ChestReward> ChestReward;
     engine::Ref<engine::RectTransform> CoinTarget;
     engine::Ref<engine::Button> StartButton;
+    // Shown while the limited-time offer runs, and while adverts can still be removed.
+    engine::Ref<engine::GameObject> SpecialHint;
+    engine::Ref<engine::GameObject> AdsRemove;
+    // Buys a product; empty until the store is connected (then the button only restores).
+    std::function<void(const std::string& product, std::function<void(bool)> done)> Purchase;
 
     void OnStart();
     // "getmorelife", "setting", "multiReward", "store", "failed", "limitOffer"; others do nothing.
@@ -42,6 +49,8 @@ class HomePage final : public engine::Component {
     // "10", "20", "40", "80", "next", "back", "next5", "back5": jumps to that level (tests).
     void SetLevel(const std::string& type);
     void OnChestOpened(ChestManager::ChestType type, bool open);
+    void RemoveAds(ButtonStateManager& state);
+    void RefreshMarkers();
 
     void HandleClose(PopupWidget widget, engine::GameObject* popup);
     void HandleChecked(PopupWidget widget, engine::GameObject* popup);

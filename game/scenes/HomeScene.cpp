@@ -23,6 +23,7 @@
 #include "game/scenes/SceneKit.h"
 #include "game/services/I18n.h"
 #include "game/services/PopupMananger.h"
+#include "game/store/ButtonStateManager.h"
 #include "game/store/GoldBanner.h"
 #include "game/store/IncomeManager.h"
 
@@ -274,6 +275,26 @@ void BuildHomeScene(engine::Scene&, GameContext& context) {
         if (HomePage* home = owner.Get())
             home->Popup("setting");
     });
+    Button(canvas, "ShopButton", I18n::Instance().Translate("Shop"), {0, 1}, {175, -250}, {290, 100},
+           palette::Night, [owner] {
+        if (HomePage* home = owner.Get())
+            home->Popup("store");
+    });
+    engine::Button* offer = Button(canvas, "SpecialHint", I18n::Instance().Translate("Offer"), {0.5f, 0.5f},
+                                   {-420, -260}, {200, 110}, popup::Coins, [owner] {
+        if (HomePage* home = owner.Get())
+            home->Popup("limitOffer");
+    });
+    page->SpecialHint = &offer->GetGameObject();
+    // RemoveAds plays its own click.
+    engine::Button* noAds = PlainButton(canvas, "AdsRemove", "No ads", {420, -260}, {200, 110}, popup::Neutral);
+    auto* noAdsState = noAds->GetGameObject().AddComponent<ButtonStateManager>();
+    engine::Ref<ButtonStateManager> noAdsRef(noAdsState);
+    noAds->OnClick().AddListener([owner, noAdsRef] {
+        if (HomePage* home = owner.Get(); home && noAdsRef)
+            home->RemoveAds(*noAdsRef.Get());
+    });
+    page->AdsRemove = &noAds->GetGameObject();
     holder->SetActive(true);
     for (ChestManager* chest : {page->LevelChest.Get(), page->StarChest.Get()})
         chest->GetGameObject().SetActive(true);

@@ -10,8 +10,11 @@
 #include "game/home/HomePage.h"
 #include "game/home/HomeStart.h"
 #include "game/services/PopupMananger.h"
+#include "game/store/ButtonStateManager.h"
+#include "game/store/PlyxADManager.h"
 #include "game/services/SceneLookup.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -268,6 +271,33 @@ TEST_F(ChestsTest, OnlyTheCrownOfTheUfoStepShows) {
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(start.Crowns[i]->ActiveSelf(), step == i + 1) << "crown " << i;
     }
+}
+
+TEST_F(ChestsTest, TheNoAdsButtonShowsUntilTheRemovalIsBought) {
+    Open("Home", 3, {}, 0.05);
+    game::HomePage& page = Page();
+    ASSERT_TRUE(page.AdsRemove);
+    EXPECT_TRUE(page.AdsRemove->ActiveSelf());
+    EXPECT_FALSE(page.SpecialHint->ActiveSelf()) << "no limited-time offer runs";
+    auto* state = page.AdsRemove->GetComponent<game::ButtonStateManager>();
+    ASSERT_TRUE(state);
+
+    std::vector<std::string> bought;
+    std::function<void(bool)> answer;
+    page.Purchase = [&](const std::string& product, std::function<void(bool)> done) {
+        bought.push_back(product);
+        answer = std::move(done);
+    };
+    page.RemoveAds(*state);
+    EXPECT_EQ(state->State(), game::ButtonState::LOADING);
+    answer(false);
+    EXPECT_EQ(state->State(), game::ButtonState::NORMAL) << "a failed purchase only restores the button";
+    EXPECT_TRUE(page.AdsRemove->ActiveSelf());
+    page.RemoveAds(*state);
+    answer(true);
+    EXPECT_EQ(bought, (std::vector<std::string>{"RemoveAds", "RemoveAds"}));
+    EXPECT_TRUE(game::PlyxADManager::Instance().AdRemoved());
+    EXPECT_FALSE(page.AdsRemove->ActiveSelf());
 }
 
 } // namespace
