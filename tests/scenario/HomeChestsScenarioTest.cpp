@@ -98,3 +98,60 @@ TEST(HomeChestsScenario, AClosedStarChestTellsHowManyStarsItNeeds) {
 }
 
 } // namespace
+
+namespace {
+
+constexpr int64_t kTicksPerMinute = 600'000'000;
+
+// The wall clock of a fresh run, to date stored periods from.
+int64_t Now(const std::filesystem::path& data) {
+    DriveProcess probe(data);
+    return probe.State()["ticks"].get<int64_t>();
+}
+
+TEST(HomeLivesScenario, TheFirstTickGrantsWhatCameDueAndStartsANewPeriod) {
+    struct Case {
+        const char* what;
+        int lives;
+        double minutesAgo; // < 0: never started
+        int expected;
+        const char* timer;
+    };
+    for (const Case& c : {Case{"new player", 0, -1, 5, "FULL"}, Case{"under a second left", 4, 29.9917, 5, "FULL"},
+                          Case{"75 minutes away", 2, 75, 4, "30:00"}}) {
+        SCOPED_TRACE(c.what);
+        TempDir data("home-lives");
+        Json values{{"life", c.lives}};
+        if (c.minutesAgo >= 0)
+            values["life_start"] =
+                std::to_string(Now(data.Path()) - static_cast<int64_t>(c.minutesAgo * kTicksPerMinute));
+        Prepare(data.Path(), values);
+        DriveProcess drive(data.Path());
+        ASSERT_TRUE(drive.UntilScene("Home"));
+        drive.Advance(0.1);
+        const Json state = drive.State();
+        EXPECT_EQ(state["lives"], c.expected);
+        EXPECT_EQ(state["home"]["livesTimer"], c.timer);
+    }
+}
+
+TEST(HomeLivesScenario, WithoutLivesFromLevelFiveCoinsRefillThemAndTheStartGoesOn) {
+    TempDir data("home-no-lives");
+    Prepare(data.Path(), {{"stage_key", 4}, {"life", 0}, {"gold_coin", 150}});
+    // The period starts now so the first tick grants nothing.
+    Prepare(data.Path(), {{"life_start", std::to_string(Now(data.Path()))}});
+    DriveProcess drive(data.Path());
+    ASSERT_TRUE(drive.UntilScene("Home"));
+    drive.Advance(0.2);
+    ASSERT_EQ(drive.State()["lives"], 0);
+    ASSERT_EQ(drive.Send({{"cmd", "tap"}, {"path", "Canvas/PlayButton"}})["ok"], true);
+    ASSERT_TRUE(drive.UntilPopup("NO_MORE_LIFE", 3));
+    drive.Advance(0.5);
+    ASSERT_EQ(drive.TapEnding("NO_MORE_LIFE/PopupBorder/GoldClaim")["ok"], true);
+    drive.Advance(0.5);
+    const Json state = drive.State();
+    EXPECT_EQ(state["lives"], 5);
+    EXPECT_EQ(state["coins"], 0);
+}
+
+} // namespace

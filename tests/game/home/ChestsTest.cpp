@@ -1,5 +1,6 @@
 #include "tests/game/play/LevelSceneFixture.h"
 
+#include "engine/core/Transform.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -7,6 +8,7 @@
 #include "game/data/RewardType.h"
 #include "game/home/ChestManager.h"
 #include "game/home/ChestReward.h"
+#include "game/home/Heartbeat.h"
 #include "game/home/HomePage.h"
 #include "game/home/HomeStart.h"
 #include "game/services/PopupMananger.h"
@@ -14,6 +16,7 @@
 #include "game/store/PlyxADManager.h"
 #include "game/services/SceneLookup.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -134,7 +137,16 @@ TEST_F(ChestsTest, AnOpenLevelChestIsSpentByTheTapAndMayStayOpen) {
     EXPECT_TRUE(chest.IsOpen());
     EXPECT_EQ(chest.title->Value(), "25/10");
     EXPECT_FLOAT_EQ(Bar(chest), 1.0f) << "a bar above full shows full";
-    EXPECT_TRUE(chest.heartbeat) << "an open chest pulses";
+    ASSERT_TRUE(chest.heartbeat) << "an open chest pulses";
+    engine::Transform& pulsing = chest.heartbeat->GetTransform();
+    float largest = 0;
+    for (int i = 0; i < 40; ++i) {
+        runtime.Advance(0.05);
+        largest = std::max(largest, pulsing.LocalScale().x);
+    }
+    EXPECT_GT(largest, 1.04f);
+    EXPECT_LE(largest, 1.06f + 1e-4f);
+    EXPECT_LT(pulsing.LocalScale().x, largest) << "it shrinks back after 0.8 s";
     chest.OnClick();
     EXPECT_EQ(StageManager::Instance().GetChestLevel(), 20);
     EXPECT_TRUE(chest.IsOpen());
