@@ -110,7 +110,8 @@ engine::GameObject* Burst(engine::GameObject& parent) {
 ChestManager* Chest(engine::GameObject& canvas, const char* name, ChestManager::ChestType type, glm::vec2 position,
                     const glm::vec4& body, HomePage* page) {
     using namespace kit;
-    engine::Image* face = Panel(canvas, name, {0.5f, 0.5f}, position, {300, 330}, {0, 0, 0, 0.001f});
+    // Held above the advert banner whatever the screen's height.
+    engine::Image* face = Panel(canvas, name, {0.5f, 0}, position, {300, 330}, {0, 0, 0, 0.001f});
     engine::GameObject& object = face->GetGameObject();
     engine::Image* picture = Panel(object, "Picture", {0.5f, 0.5f}, {0, 40}, {240, 200}, {0, 0, 0, 0});
     picture->RaycastTarget(false);
@@ -267,8 +268,8 @@ void BuildHomeScene(engine::Scene&, GameContext& context) {
         decorations->Crowns.push_back(&crown->GetGameObject());
     }
     ChestManager* levelChest =
-        Chest(canvas, "LevelChest", ChestManager::ChestType::LEVEL, {-270, -560}, palette::Box, page);
-    Chest(canvas, "StarChest", ChestManager::ChestType::REWARD_START, {270, -560}, popup::Neutral, page);
+        Chest(canvas, "LevelChest", ChestManager::ChestType::LEVEL, {-270, 400}, palette::Box, page);
+    Chest(canvas, "StarChest", ChestManager::ChestType::REWARD_START, {270, 400}, popup::Neutral, page);
     LevelCircle* ring = Ring(canvas, {0, 160}, levelChest);
     Button(canvas, "SettingButton", I18n::Instance().Translate("Settings"), {1, 1}, {-175, -250}, {290, 100},
            palette::Night, [owner] {
