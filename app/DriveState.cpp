@@ -1,5 +1,7 @@
 #include "app/DriveState.h"
 
+#include "app/DriveHome.h"
+
 #include "engine/core/GameObject.h"
 #include "engine/platform/LocalAdNetwork.h"
 #include "engine/ui/Text.h"
@@ -160,6 +162,7 @@ void DescribeGame(Json& state) {
     if (game::PlyxADManager::HasInstance())
         state["ads"] = DescribeAds();
     DescribeLevel(state);
+    DescribeHome(state);
 }
 
 } // namespace app

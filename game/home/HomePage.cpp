@@ -1,6 +1,7 @@
 #include "game/home/HomePage.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/Haptics.h"
 #include "engine/ui/Button.h"
@@ -9,6 +10,7 @@
 #include "game/data/StageManager.h"
 #include "game/data/UBus.h"
 #include "game/data/RewardType.h"
+#include "game/home/ChestReward.h"
 #include "game/home/LuckyReward.h"
 #include "game/props/BoostersSelect.h"
 #include "game/props/PropExchange.h"
@@ -17,7 +19,10 @@
 #include "game/services/GameEndPopUp.h"
 #include "game/services/I18n.h"
 #include "game/services/PopupMananger.h"
+#include "game/store/ButtonStateManager.h"
 #include "game/store/PlyxADManager.h"
+
+#include <algorithm>
 
 namespace game {
 
@@ -38,6 +43,21 @@ void HomePage::Awake() {
         });
     }
     UBus::Subscribe(this, &HomePage::HandleUbusEvent);
+    if (PopupMananger* popups = popupMananger.Get()) {
+        // Whatever the offer popup's outcome, its marker may have changed.
+        auto refresh = [self](PopupWidget widget, engine::GameObject*) {
+            if (HomePage* page = self.Get(); page && widget == PopupWidget::SPECIAL_OFFER)
+                page->RefreshMarkers();
+        };
+        popups->OnClose.AddListener(refresh);
+        popups->OnChecked.AddListener(refresh);
+        popups->OnCanle.AddListener(refresh);
+    }
+    // Arriving at a tenth level, the chest opens only when the ring's spark reaches it.
+    StageManager& store = StageManager::Instance();
+    const int current = store.Stage();
+    const bool sparkComing = current % ChestManager::kLevelStep == 0 && store.LastStage() < current;
+    m_levelChestShown = sparkComing ? current - 1 : current;
 }
 
 void HomePage::Start() {
@@ -48,12 +68,87 @@ void HomePage::Start() {
         label->Value(I18n::Instance().Translate("LEVEL {0}", {store.Stage()}));
     PlyxADManager::Instance().ShowBanner();
     OfferLuckyGift();
-    // The star chest takes the level's stars once the player is home.
-    MonoUtils::StarReward = 0;
+    // The star chest shows the level's stars flying in and then clears them.
+    RedrawProgress(m_levelChestShown);
+    engine::Ref<HomePage> self(this);
+    for (ChestManager* chest : {LevelChest.Get(), StarChest.Get()})
+        if (chest)
+            chest->OnOpened.AddListener([self](ChestManager::ChestType type, bool open) {
+                if (HomePage* page = self.Get())
+                    page->OnChestOpened(type, open);
+            });
+}
+
+void HomePage::RedrawProgress(int levelChest) {
+    StageManager& store = StageManager::Instance();
+    if (ChestManager* chest = LevelChest.Get())
+        chest->Indicator(levelChest);
+    if (ChestManager* chest = StarChest.Get())
+        chest->Indicator(store.GetChestStar());
+}
+
+void HomePage::OnChestOpened(ChestManager::ChestType type, bool open) {
+    engine::GameObject* popup = Open(PopupWidget::CHEST_REWARD);
+    game::ChestReward* content = popup ? popup->GetComponentInChildren<game::ChestReward>(true) : nullptr;
+    ChestReward = content;
+    if (!content)
+        return;
+    content->IsOpen(open);
+    content->Type(type);
+}
+
+void HomePage::RefreshMarkers() {
+    if (engine::GameObject* offer = SpecialHint.Get())
+        offer->SetActive(StageManager::Instance().LimitedContinued());
+    if (engine::GameObject* noAds = AdsRemove.Get())
+        noAds->SetActive(!PlyxADManager::Instance().AdRemoved());
+}
+
+void HomePage::RemoveAds(ButtonStateManager& state) {
+    AudioManager::Instance()->PlayNewSound("Click");
+    state.State(ButtonState::LOADING);
+    engine::Ref<ButtonStateManager> button(&state);
+    engine::Ref<HomePage> self(this);
+    auto done = [button, self](bool bought) {
+        if (ButtonStateManager* look = button.Get())
+            look->State(ButtonState::NORMAL);
+        if (!bought)
+            return;
+        PlyxADManager::Instance().RemoveAds();
+        if (HomePage* page = self.Get())
+            page->RefreshMarkers();
+    };
+    if (!Purchase) {
+        engine::Log::Warn("HomePage: no purchase service, advert removal cannot be bought");
+        done(false);
+        return;
+    }
+    Purchase("RemoveAds", done);
+}
+
+void HomePage::SetLevel(const std::string& type) {
+    StageManager& store = StageManager::Instance();
+    int wanted = store.Stage();
+    if (type == "10" || type == "20" || type == "40" || type == "80")
+        wanted = std::stoi(type);
+    else if (type == "next")
+        wanted += 1;
+    else if (type == "back")
+        wanted -= 1;
+    else if (type == "next5")
+        wanted += 5;
+    else if (type == "back5")
+        wanted -= 5;
+    if (wanted != store.Stage())
+        store.SetStage(std::max(0, wanted - 1));
+    if (engine::Text* label = level.Get())
+        label->Value(I18n::Instance().Translate("LEVEL {0}", {store.Stage()}));
+    RedrawProgress(store.Stage());
 }
 
 void HomePage::OnEnable() {
     EnableStart();
+    RefreshMarkers();
     MonoUtils::CoinTarget = CoinTarget;
 }
 

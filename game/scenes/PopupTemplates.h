@@ -21,6 +21,8 @@ engine::GameObject* BuildPausePopup(engine::Transform* parent);
 engine::GameObject* BuildMultiRewardPopup(engine::Transform* parent);
 // LUCKY_REWARD: the lucky gift (LuckyReward).
 engine::GameObject* BuildLuckyRewardPopup(engine::Transform* parent);
+// CHEST_REWARD: a chest's reward and its claims, or what it still needs (ChestReward).
+engine::GameObject* BuildChestRewardPopup(engine::Transform* parent);
 // AD_BREAK: the short screen before an interstitial.
 engine::GameObject* BuildAdBreakPopup(engine::Transform* parent);
 

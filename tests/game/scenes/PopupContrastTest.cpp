@@ -32,6 +32,7 @@ TEST_F(RevivePopupsContrast, EveryPopupsTextReadsAgainstWhatItSitsOn) {
         {"shop", game::BuildShopPopup},
         {"settings", game::BuildSettingPopup},
         {"lives", game::BuildLivesPopup},
+        {"chest reward", game::BuildChestRewardPopup},
         {"coming soon", [](engine::Transform* parent) {
              return game::kit::ComingSoonPopup(parent, game::PopupWidget::UFO_INFORMATION, "UFO rush");
          }}};
