@@ -16,6 +16,10 @@ struct AppOptions {
     std::string scene;
     // play: drive requests read from this file ("-": standard input) instead of the mouse.
     std::string driveScript;
+    // Network overrides for this run (empty host or probe: that request is off).
+    std::optional<std::string> reportHost;
+    std::optional<std::string> netProbe;
+    std::optional<std::string> netCaFile;
 };
 
 } // namespace app

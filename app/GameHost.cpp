@@ -5,6 +5,7 @@
 #include "engine/core/Random.h"
 #include "game/scenes/GameContext.h"
 #include "game/services/ABTestUtils.h"
+#include "game/services/FirstOpenReport.h"
 #include "game/services/StatisticsController.h"
 #include "game/scenes/Scenes.h"
 
@@ -44,9 +45,25 @@ GameHost::GameHost(const AppOptions& options, bool headless) : m_dataDir(Resolve
     }
     m_runtime = std::make_unique<engine::Runtime>(std::move(clock));
     m_game = game::RegisterScenes(*m_runtime, *m_store, *m_resources);
+    StartNetwork(options);
+}
+
+void GameHost::StartNetwork(const AppOptions& options) {
+    game::NetworkSettings settings = game::NetworkSettings::FromStore(*m_store);
+    if (options.reportHost)
+        settings.reportHost = *options.reportHost;
+    if (options.netProbe)
+        settings.probeUrl = *options.netProbe;
+    if (options.netCaFile)
+        settings.http.caFile = *options.netCaFile;
+    m_http = std::make_unique<engine::CurlHttpClient>();
+    game::FirstOpenReport::Start(*m_store, m_http.get(), settings);
 }
 
 GameHost::~GameHost() {
+    // Transfers in flight stop before the queue they answer through goes.
+    game::FirstOpenReport::Stop();
+    m_http.reset();
     m_runtime.reset();
     m_game.reset();
     game::ABTestUtils::StoreSource({});

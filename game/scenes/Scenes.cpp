@@ -5,6 +5,7 @@
 #include "game/board/LevelDescription.h"
 #include "game/data/StageManager.h"
 #include "game/scenes/GameContext.h"
+#include "game/services/FirstOpenReport.h"
 #include "game/services/PopupMananger.h"
 #include "game/store/PlyxADManager.h"
 #include "game/scenes/SceneBuilders.h"
@@ -56,6 +57,7 @@ void DescribeState(nlohmann::ordered_json& state) {
         PlyxADManager::Instance().Describe(ads);
         state["ads"] = ads;
     }
+    FirstOpenReport::Describe(state);
     DescribeLevel(state);
 }
 

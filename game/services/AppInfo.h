@@ -7,4 +7,11 @@ inline constexpr const char* kAppVersion = "0.3.0";
 // Where players write to; the contact button addresses it.
 inline constexpr const char* kSupportAddress = "support@heaphunt.example";
 
+// The application's id with the maker's services; its first five characters key the signature.
+inline constexpr const char* kAppId = "heaphunt2026";
+// Where the first-open report goes and what the connectivity test asks for, unless the settings
+// ("reportHost", "netProbe") say otherwise; an empty setting turns that request off.
+inline constexpr const char* kReportHostDefault = "events.heaphunt.example";
+inline constexpr const char* kNetProbeDefault = "https://www.heaphunt.example/";
+
 } // namespace game
