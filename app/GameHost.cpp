@@ -7,6 +7,7 @@
 #include "game/services/ABTestUtils.h"
 #include "game/services/FirstOpenReport.h"
 #include "game/services/StatisticsController.h"
+#include "game/services/StoreReview.h"
 #include "game/scenes/Scenes.h"
 
 #include <SDL.h>
@@ -58,11 +59,13 @@ void GameHost::StartNetwork(const AppOptions& options) {
         settings.http.caFile = *options.netCaFile;
     m_http = std::make_unique<engine::CurlHttpClient>();
     game::FirstOpenReport::Start(*m_store, m_http.get(), settings);
+    game::StoreReview::Instance().Attach(m_store.get());
 }
 
 GameHost::~GameHost() {
     // Transfers in flight stop before the queue they answer through goes.
     game::FirstOpenReport::Stop();
+    game::StoreReview::Instance().Attach(nullptr);
     m_http.reset();
     m_runtime.reset();
     m_game.reset();

@@ -5,6 +5,10 @@
 
 #include "engine/core/Log.h"
 
+#include "engine/platform/UrlOpener.h"
+
+#include <SDL.h>
+
 #include <fstream>
 #include <iostream>
 
@@ -22,6 +26,8 @@ int RunPlay(const AppOptions& options) {
     if (!host.Start(options.scene))
         return 1;
     int code = 0;
+    if (options.driveScript.empty()) // a driven window only logs the links it would open
+        engine::UrlOpener::SetHandler([](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; });
     if (options.driveScript == "-") {
         code = window.RunDrive(host, std::cin, std::cout);
     } else if (!options.driveScript.empty()) {

@@ -7,6 +7,7 @@
 #include "game/scenes/GameContext.h"
 #include "game/services/FirstOpenReport.h"
 #include "game/services/PopupMananger.h"
+#include "game/services/StoreReview.h"
 #include "game/store/PlyxADManager.h"
 #include "game/scenes/SceneBuilders.h"
 
@@ -52,6 +53,10 @@ void DescribeState(nlohmann::ordered_json& state) {
     if (PopupMananger* popups = PopupMananger::Current())
         for (PopupWidget widget : popups->OpenPopups())
             state["popups"].push_back(std::string(PopupName(widget)));
+    // The platform's alerts sit above the scene's popups.
+    if (StoreReview::Instance().Showing())
+        state["popups"].push_back("REVIEW_PROMPT");
+    StoreReview::Instance().Describe(state);
     if (PlyxADManager::HasInstance()) {
         nlohmann::ordered_json ads;
         PlyxADManager::Instance().Describe(ads);

@@ -14,4 +14,10 @@ inline constexpr const char* kAppId = "heaphunt2026";
 inline constexpr const char* kReportHostDefault = "events.heaphunt.example";
 inline constexpr const char* kNetProbeDefault = "https://www.heaphunt.example/";
 
+// This application's identifier and product name on the platform store.
+inline constexpr const char* kAppIdentifier = "com.example.heaphunt";
+inline constexpr const char* kProductName = "Heap Hunt";
+// The platform store's details page of an application: this, then "?id=" and its identifier.
+inline constexpr const char* kStoreDetailsUrl = "https://store.heaphunt.example/details";
+
 } // namespace game

@@ -1,0 +1,23 @@
+#include "engine/platform/UrlOpener.h"
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+void UrlOpener::Open(const std::string& url) {
+    s_opened.push_back(url);
+    if (!s_handler) {
+        Log::InfoText("Open URL (not opened in this run): " + url);
+        return;
+    }
+    if (!s_handler(url))
+        Log::WarnText("Could not open " + url);
+}
+
+std::vector<std::string> UrlOpener::TakeOpened() {
+    std::vector<std::string> opened;
+    opened.swap(s_opened);
+    return opened;
+}
+
+} // namespace engine
