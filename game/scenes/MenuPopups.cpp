@@ -70,8 +70,9 @@ engine::GameObject* BuildSettingPopup(engine::Transform* parent) {
     engine::Button* review = ItemButton(panel, page, "Review", "Rate us", "review", -220, popup::Confirm);
     engine::RectTransform::Of(review->GetGameObject()).SizeDelta({310, 130});
     Place(review, {165, -220});
+    ItemButton(panel, page, "MoreGames", "More games", "crosspromo", -380, popup::Neutral);
     page->version = Label(panel, "Version", "", 40, popup::Ink, {600, 70});
-    Place(page->version.Get(), {0, -360});
+    Place(page->version.Get(), {0, -490});
     engine::Button* close = CloseCross(parts);
     close->OnClick().AddListener([page] { page->Onclick("close"); });
     return parts.root;

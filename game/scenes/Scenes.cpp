@@ -5,6 +5,7 @@
 #include "game/board/LevelDescription.h"
 #include "game/data/StageManager.h"
 #include "game/scenes/GameContext.h"
+#include "game/services/CrossPromoScreen.h"
 #include "game/services/FirstOpenReport.h"
 #include "game/services/PopupMananger.h"
 #include "game/services/StoreReview.h"
@@ -16,6 +17,7 @@ namespace game {
 std::unique_ptr<GameContext> RegisterScenes(engine::Runtime& runtime, engine::SettingsStore& store,
                                             engine::Resources& resources) {
     auto context = std::make_unique<GameContext>(store, resources);
+    RegisterCrossPromoTemplate(resources);
     GameContext* shared = context.get();
     runtime.RegisterScene("Preload", [shared](engine::Scene& scene) { BuildPreloadScene(scene, *shared); });
     runtime.RegisterScene("Home", [shared](engine::Scene& scene) { BuildHomeScene(scene, *shared); });
@@ -57,6 +59,9 @@ void DescribeState(nlohmann::ordered_json& state) {
     if (StoreReview::Instance().Showing())
         state["popups"].push_back("REVIEW_PROMPT");
     StoreReview::Instance().Describe(state);
+    if (CrossPromoScreen::IsOpen())
+        state["popups"].push_back("CROSS_PROMO");
+    CrossPromoScreen::Describe(state);
     if (PlyxADManager::HasInstance()) {
         nlohmann::ordered_json ads;
         PlyxADManager::Instance().Describe(ads);

@@ -10,6 +10,7 @@
 #include "game/data/StageManager.h"
 #include "game/services/AppInfo.h"
 #include "game/services/AudioManager.h"
+#include "game/services/CrossPromoScreen.h"
 #include "game/services/GameEndPopUp.h"
 #include "game/services/StoreReview.h"
 #include "game/services/ToggleButton.h"
@@ -56,6 +57,8 @@ void SettingPage::Onclick(const std::string& item) {
         Restore();
     } else if (item == "contactus") {
         engine::UrlOpener::Open(StoreReview::SupportMail(std::string(kProductName) + " support"));
+    } else if (item == "crosspromo") {
+        CrossPromoScreen::Open();
     } else if (item == "review") {
         if (StoreReview::Instance().CanRequest())
             StoreReview::Instance().RequestReview();
