@@ -43,13 +43,13 @@ CurlHttpClient::CurlHttpClient() { InitOnce(); }
 
 CurlHttpClient::~CurlHttpClient() {
     m_stopping = true;
-    std::vector<std::thread> workers;
+    std::vector<Worker> workers;
     {
         std::lock_guard lock(m_mutex);
         workers.swap(m_workers);
     }
-    for (std::thread& worker : workers)
-        worker.join();
+    for (Worker& worker : workers)
+        worker.thread.join();
 }
 
 HttpResult CurlHttpClient::Fetch(const std::string& url, const HttpOptions& options) const {
@@ -91,12 +91,24 @@ HttpResult CurlHttpClient::Fetch(const std::string& url, const HttpOptions& opti
 
 void CurlHttpClient::Get(const std::string& url, const HttpOptions& options, Done done) {
     Dispatcher* queue = &Runtime::Current().GetDispatcher();
+    auto finished = std::make_shared<std::atomic<bool>>(false);
     std::lock_guard lock(m_mutex);
-    m_workers.emplace_back([this, url, options, done = std::move(done), queue]() mutable {
+    JoinFinished();
+    std::thread thread([this, url, options, done = std::move(done), queue, finished]() mutable {
         HttpResult result = Fetch(url, options);
-        if (m_stopping)
-            return;
-        queue->Enqueue([done = std::move(done), result = std::move(result)] { done(result); }, 0, {}, false);
+        if (!m_stopping)
+            queue->Enqueue([done = std::move(done), result = std::move(result)] { done(result); }, 0, {}, false);
+        *finished = true;
+    });
+    m_workers.push_back({std::move(thread), std::move(finished)});
+}
+
+void CurlHttpClient::JoinFinished() {
+    std::erase_if(m_workers, [](Worker& worker) {
+        if (!*worker.finished)
+            return false;
+        worker.thread.join();
+        return true;
     });
 }
 

@@ -3,6 +3,7 @@
 #include "engine/platform/HttpClient.h"
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -25,9 +26,16 @@ class CurlHttpClient final : public HttpClient {
     HttpResult Fetch(const std::string& url, const HttpOptions& options) const;
 
   private:
+    struct Worker {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> finished;
+    };
+    // Joins the workers whose transfers are over; m_mutex held.
+    void JoinFinished();
+
     std::atomic<bool> m_stopping{false};
     std::mutex m_mutex;
-    std::vector<std::thread> m_workers;
+    std::vector<Worker> m_workers;
 };
 
 } // namespace engine

@@ -117,6 +117,22 @@ TEST_F(FirstOpenHttps, SendsTheSignedQueryToTheEndpoint) {
     }
 }
 
+TEST_F(FirstOpenHttps, TheTrackingVariantSendsTheCallersIdWithItsFlag) {
+    LocalHttpsServer server(folder.Path(), LocalHttpsServer::Mode::Answer);
+    Configure(server.Host(), "", server.CaFile().string(), "unused-adid");
+    std::optional<bool> answer;
+    NetworkUtils::ReportPlyxFirstOpenATT(kAppId, "caller-id-42", [&answer](bool accepted) { answer = accepted; });
+    RunFramesUntil([&] { return answer.has_value(); });
+    EXPECT_EQ(answer, std::optional<bool>(true));
+    ASSERT_EQ(server.Targets().size(), 1u);
+    const std::string query = server.Targets()[0].substr(server.Targets()[0].find('?') + 1);
+    EXPECT_TRUE(SignatureHolds(query, kAppId)) << query;
+    const NetworkUtils::Parameters sent = NetworkUtils::ParseQueryParameters(query);
+    EXPECT_EQ(sent.at("device_id"), "caller-id-42");
+    EXPECT_EQ(sent.at("track_type"), "ATT");
+    EXPECT_EQ(engine::Log::Recent().front(), "report plyx first open att");
+}
+
 TEST_F(FirstOpenHttps, AnswersOtherThanAcceptedFail) {
     for (const char* body : {R"({"status":1,"msg":"duplicate"})", "<html>busy</html>", R"({"msg":"no status"})"}) {
         TempDir own("https-body");
