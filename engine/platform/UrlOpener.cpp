@@ -4,7 +4,13 @@
 
 namespace engine {
 
+namespace {
+constexpr size_t kKeptLinks = 100; // a window run never reads them back
+}
+
 void UrlOpener::Open(const std::string& url) {
+    if (s_opened.size() >= kKeptLinks)
+        s_opened.erase(s_opened.begin());
     s_opened.push_back(url);
     if (!s_handler) {
         Log::InfoText("Open URL (not opened in this run): " + url);
