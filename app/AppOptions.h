@@ -22,6 +22,10 @@ struct AppOptions {
     // The window's size in points, "WIDTHxHEIGHT" on the command line.
     int windowWidth = 540;
     int windowHeight = 960;
+    // Network overrides for this run (empty host or probe: that request is off).
+    std::optional<std::string> reportHost;
+    std::optional<std::string> netProbe;
+    std::optional<std::string> netCaFile;
 };
 
 } // namespace app

@@ -9,6 +9,7 @@
 #include "engine/input/EventSystem.h"
 #include "engine/input/Input.h"
 #include "engine/input/PointerHandler.h"
+#include "engine/platform/UrlOpener.h"
 #include "engine/ui/RectTransform.h"
 #include "game/services/PopupMananger.h"
 #include "engine/core/GameObject.h"
@@ -190,6 +191,7 @@ DriveSession::Json DriveSession::State(const Json&) {
     state["time"] = engine::Time::GameTime();
     state["ticks"] = engine::Time::LocalTicks();
     DescribeGame(state);
+    state["opened"] = engine::UrlOpener::TakeOpened();
     state["log"] = engine::Log::TakeRecent();
     state["analytics"] = game::StatisticsController::Instance().TakeRecent();
     return state;

@@ -15,7 +15,10 @@
 #include "game/play/GoalManager.h"
 #include "game/props/PropItem.h"
 #include "game/props/Tutorial.h"
+#include "game/services/CrossPromoScreen.h"
+#include "game/services/FirstOpenReport.h"
 #include "game/services/PopupMananger.h"
+#include "game/services/StoreReview.h"
 #include "game/services/SceneLookup.h"
 #include "game/store/PlyxADManager.h"
 
@@ -159,8 +162,16 @@ void DescribeGame(Json& state) {
         return;
     DescribeStore(state);
     state["popups"] = DescribePopups();
+    // The platform's alerts sit above the scene's popups.
+    if (game::StoreReview::Instance().Showing())
+        state["popups"].push_back("REVIEW_PROMPT");
+    game::StoreReview::Instance().Describe(state);
+    if (game::CrossPromoScreen::IsOpen())
+        state["popups"].push_back("CROSS_PROMO");
+    game::CrossPromoScreen::Describe(state);
     if (game::PlyxADManager::HasInstance())
         state["ads"] = DescribeAds();
+    game::FirstOpenReport::Describe(state);
     DescribeLevel(state);
     DescribeHome(state);
 }

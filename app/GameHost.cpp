@@ -5,7 +5,9 @@
 #include "engine/core/Random.h"
 #include "game/scenes/GameContext.h"
 #include "game/services/ABTestUtils.h"
+#include "game/services/FirstOpenReport.h"
 #include "game/services/StatisticsController.h"
+#include "game/services/StoreReview.h"
 #include "game/scenes/Scenes.h"
 
 #include <SDL.h>
@@ -44,9 +46,27 @@ GameHost::GameHost(const AppOptions& options, bool headless) : m_dataDir(Resolve
     }
     m_runtime = std::make_unique<engine::Runtime>(std::move(clock));
     m_game = game::RegisterScenes(*m_runtime, *m_store, *m_resources);
+    StartNetwork(options);
+}
+
+void GameHost::StartNetwork(const AppOptions& options) {
+    game::NetworkSettings settings = game::NetworkSettings::FromStore(*m_store);
+    if (options.reportHost)
+        settings.reportHost = *options.reportHost;
+    if (options.netProbe)
+        settings.probeUrl = *options.netProbe;
+    if (options.netCaFile)
+        settings.http.caFile = *options.netCaFile;
+    m_http = std::make_unique<engine::CurlHttpClient>();
+    game::FirstOpenReport::Start(*m_store, m_http.get(), settings);
+    game::StoreReview::Instance().Attach(m_store.get());
 }
 
 GameHost::~GameHost() {
+    // Transfers in flight stop before the queue they answer through goes.
+    game::FirstOpenReport::Stop();
+    game::StoreReview::Instance().Attach(nullptr);
+    m_http.reset();
     m_runtime.reset();
     m_game.reset();
     game::ABTestUtils::StoreSource({});

@@ -4,6 +4,7 @@
 
 #include "engine/core/Clock.h"
 #include "engine/core/Runtime.h"
+#include "engine/platform/CurlHttpClient.h"
 #include "engine/resources/Resources.h"
 #include "engine/storage/SettingsStore.h"
 
@@ -36,11 +37,14 @@ public:
     [[noreturn]] void Kill();
 
 private:
+    void StartNetwork(const AppOptions& options);
+
     std::filesystem::path m_dataDir;
     std::unique_ptr<engine::Resources> m_resources;
     std::unique_ptr<engine::SettingsStore> m_store;
     std::unique_ptr<engine::Runtime> m_runtime;
     std::unique_ptr<game::GameContext> m_game;
+    std::unique_ptr<engine::CurlHttpClient> m_http;
 };
 
 // The player's data folder: --data-dir, or the platform's per-user folder.

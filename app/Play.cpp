@@ -7,6 +7,10 @@
 #include "engine/audio/SdlMixerBackend.h"
 #include "engine/core/Log.h"
 
+#include "engine/platform/UrlOpener.h"
+
+#include <SDL.h>
+
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -31,6 +35,8 @@ int RunPlay(const AppOptions& options) {
     if (!host.Start(options.scene))
         return 1;
     int code = 0;
+    if (options.driveScript.empty()) // a driven window only logs the links it would open
+        engine::UrlOpener::SetHandler([](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; });
     if (options.driveScript == "-") {
         code = window.RunDrive(host, std::cin, std::cout);
     } else if (!options.driveScript.empty()) {

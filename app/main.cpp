@@ -18,6 +18,12 @@ int Run(int argc, char** argv) {
     cli.add_option("--data-dir", options.dataDir, "Folder for the player's progress and logs");
     cli.add_option("--content", options.contentDir, "Content folder (default: next to the program)");
     cli.add_option("--seed", options.seed, "Seed for the random generator");
+    cli.add_option("--report-host", options.reportHost, "host[:port] of the first-open report ('': off)")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    cli.add_option("--net-probe", options.netProbe, "HTTPS address of the connectivity test ('': off)")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    cli.add_option("--net-ca", options.netCaFile, "PEM file of the only authorities trusted for HTTPS")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
 
     auto* play = cli.add_subcommand("play", "Play the game in a window");
     play->add_option("--screenshot", options.screenshot, "Save a PNG after --frames frames, then exit");

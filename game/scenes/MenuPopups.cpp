@@ -1,6 +1,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/scenes/PopupKit.h"
 #include "game/scenes/PopupTemplates.h"
@@ -63,9 +64,15 @@ engine::GameObject* BuildSettingPopup(engine::Transform* parent) {
     restoreState->loading = &loading->GetGameObject();
     loading->GetGameObject().SetActive(false);
     page->ButtonState = restore;
-    ItemButton(panel, page, "Contact", "Contact us", "contactus", -220, popup::Neutral);
+    engine::Button* contact = ItemButton(panel, page, "Contact", "Contact us", "contactus", -220, popup::Neutral);
+    engine::RectTransform::Of(contact->GetGameObject()).SizeDelta({310, 130});
+    Place(contact, {-165, -220});
+    engine::Button* review = ItemButton(panel, page, "Review", "Rate us", "review", -220, popup::Confirm);
+    engine::RectTransform::Of(review->GetGameObject()).SizeDelta({310, 130});
+    Place(review, {165, -220});
+    ItemButton(panel, page, "MoreGames", "More games", "crosspromo", -380, popup::Neutral);
     page->version = Label(panel, "Version", "", 40, popup::Ink, {600, 70});
-    Place(page->version.Get(), {0, -360});
+    Place(page->version.Get(), {0, -490});
     engine::Button* close = CloseCross(parts);
     close->OnClick().AddListener([page] { page->Onclick("close"); });
     return parts.root;

@@ -1,6 +1,7 @@
 #pragma once
 
 namespace engine {
+class Resources;
 class Scene;
 }
 
@@ -9,6 +10,9 @@ namespace game {
 class GameContext;
 
 // The loading scene: title, progress bar and the PreLoading component.
+// The promotion panel template, "Prefabs/CrossPromo".
+void RegisterCrossPromoTemplate(engine::Resources& resources);
+
 void BuildPreloadScene(engine::Scene& scene, GameContext& context);
 // The home screen.
 void BuildHomeScene(engine::Scene& scene, GameContext& context);

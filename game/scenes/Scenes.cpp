@@ -11,6 +11,7 @@ namespace game {
 std::unique_ptr<GameContext> RegisterScenes(engine::Runtime& runtime, engine::SettingsStore& store,
                                             engine::Resources& resources) {
     auto context = std::make_unique<GameContext>(store, resources);
+    RegisterCrossPromoTemplate(resources);
     GameContext* shared = context.get();
     runtime.RegisterScene("Preload", [shared](engine::Scene& scene) { BuildPreloadScene(scene, *shared); });
     runtime.RegisterScene("Home", [shared](engine::Scene& scene) { BuildHomeScene(scene, *shared); });

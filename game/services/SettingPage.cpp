@@ -4,12 +4,15 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Haptics.h"
+#include "engine/platform/UrlOpener.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/data/StageManager.h"
 #include "game/services/AppInfo.h"
 #include "game/services/AudioManager.h"
+#include "game/services/CrossPromoScreen.h"
 #include "game/services/GameEndPopUp.h"
+#include "game/services/StoreReview.h"
 #include "game/services/ToggleButton.h"
 #include "game/store/ButtonStateManager.h"
 #include "game/store/PlyxADManager.h"
@@ -53,7 +56,12 @@ void SettingPage::Onclick(const std::string& item) {
     } else if (item == "restore") {
         Restore();
     } else if (item == "contactus") {
-        engine::Log::Info("Contact: a support e-mail to {}", kSupportAddress);
+        engine::UrlOpener::Open(StoreReview::SupportMail(std::string(kProductName) + " support"));
+    } else if (item == "crosspromo") {
+        CrossPromoScreen::Open();
+    } else if (item == "review") {
+        if (StoreReview::Instance().CanRequest())
+            StoreReview::Instance().RequestReview();
     } else if (item == "close") {
         if (GameEndPopUp* frame = GameEndPopUp::Above(GetGameObject()))
             frame->OnCloseClick();

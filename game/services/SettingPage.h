@@ -23,7 +23,9 @@ class SettingPage final : public engine::Component {
     engine::Ref<engine::Text> version;
     engine::Ref<engine::Button> ButtonState; // restore purchases, with a ButtonStateManager
 
-    // "sound", "vibration", "restore", "contactus" or "close"; anything else does nothing.
+    // "sound", "vibration", "restore", "contactus", "review" (the rating prompt, when it may ask),
+    // "crosspromo" (the maker's other games)
+    // or "close"; anything else does nothing.
     void Onclick(const std::string& item);
     void Restore();
 

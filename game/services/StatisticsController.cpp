@@ -67,3 +67,14 @@ std::vector<nlohmann::ordered_json> StatisticsController::TakeRecent() {
 }
 
 } // namespace game
+
+namespace game {
+
+void StatisticsController::LogAdNetstate(const std::string& state, double delay) {
+    AnalyticsAttributes attributes;
+    attributes["state"] = state;
+    attributes["delay"] = delay;
+    LogEventWithParam("ad_netstate", attributes);
+}
+
+} // namespace game

@@ -31,6 +31,8 @@ class StatisticsController final : public IAnalyticsSink {
     void Forward(IAnalyticsSink* sink) { m_forward = sink; }
 
     void LogEventWithParam(const std::string& eventId, const AnalyticsAttributes& attributes) override;
+    // The network state worked out at start-up and how many seconds that took.
+    void LogAdNetstate(const std::string& state, double delay);
 
     // Events (as their JSON objects) since the last TakeRecent/ClearRecent, oldest first.
     std::vector<nlohmann::ordered_json> Recent() const;

@@ -35,7 +35,7 @@ Picture Shoot(const std::string& scene, int frames, const TempDir& data, const s
     const std::string command = "ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1080x1920x24' " +
                                 std::string(HH_HEAPHUNT_EXE) + " play --scene " + scene + " --frames " + std::to_string(frames) + " --screenshot '" +
                                 png.string() + "' --data-dir '" + data.Path().string() + "' --content '" +
-                                HH_TEST_CONTENT_DIR + "' " + extra + " > /dev/null 2>&1";
+                                HH_TEST_CONTENT_DIR + "' " + extra + " " + testing_support::kNoNetwork + " > /dev/null 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
     return Load(png);
 }

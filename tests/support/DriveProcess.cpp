@@ -32,7 +32,7 @@ std::vector<nlohmann::json> RunDrive(const std::filesystem::path& dataDir, const
             out << line << '\n';
     }
     const std::string command = std::string(HH_HEAPHUNT_EXE) + " drive --data-dir '" + dataDir.string() +
-                                "' --content '" HH_TEST_CONTENT_DIR "' " + extraArgs + " < '" + input.string() +
+                                "' --content '" HH_TEST_CONTENT_DIR "' " + kNoNetwork + extraArgs + " < '" + input.string() +
                                 "' 2>/dev/null";
     std::vector<nlohmann::json> answers;
     FILE* pipe = popen(command.c_str(), "r");
@@ -57,7 +57,7 @@ DriveProcess::DriveProcess(const std::filesystem::path& dataDir, const std::stri
     if (pipe(in) != 0 || pipe(out) != 0)
         return;
     const std::string command = std::string("exec ") + HH_HEAPHUNT_EXE + " drive --data-dir '" + dataDir.string() +
-                                "' --content '" HH_TEST_CONTENT_DIR "' " + extraArgs + " 2>/dev/null";
+                                "' --content '" HH_TEST_CONTENT_DIR "' " + kNoNetwork + extraArgs + " 2>/dev/null";
     m_pid = fork();
     if (m_pid == 0) {
         dup2(in[0], STDIN_FILENO);

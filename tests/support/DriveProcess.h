@@ -8,6 +8,10 @@
 
 namespace testing_support {
 
+// Test runs never reach past this machine: no first-open report and no connectivity test unless
+// a test's own arguments (which come later and win) point them at a local server.
+inline constexpr const char* kNoNetwork = "--report-host '' --net-probe '' ";
+
 // A fresh data folder under the system temp folder, removed with the object.
 class TempDir {
 public:
