@@ -8,7 +8,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/data/UBus.h"
-#include "game/scenes/SceneKit.h"
+#include "game/ui/SceneKit.h"
 
 #include <algorithm>
 #include <string>

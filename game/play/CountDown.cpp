@@ -12,7 +12,7 @@
 #include "game/data/MonoUtils.h"
 #include "game/data/UBus.h"
 #include "game/play/RewardStar.h"
-#include "game/scenes/SceneKit.h"
+#include "game/ui/SceneKit.h"
 #include "game/services/AudioManager.h"
 
 #include <fmt/format.h>

@@ -7,7 +7,7 @@
 #include "engine/ui/Image.h"
 #include "game/data/UBus.h"
 #include "game/play/CountDown.h"
-#include "game/scenes/SceneKit.h"
+#include "game/ui/SceneKit.h"
 
 namespace game {
 

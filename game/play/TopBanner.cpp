@@ -9,7 +9,7 @@
 #include "game/data/StageManager.h"
 #include "game/data/UBus.h"
 #include "engine/tween/Tween.h"
-#include "game/scenes/SceneKit.h"
+#include "game/ui/SceneKit.h"
 #include "game/store/GoldBanner.h"
 #include "game/services/I18n.h"
 

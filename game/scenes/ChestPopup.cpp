@@ -9,7 +9,7 @@
 #include "engine/ui/Text.h"
 #include "game/home/ChestReward.h"
 #include "game/home/RewardItem.h"
-#include "game/scenes/PopupKit.h"
+#include "game/ui/PopupKit.h"
 #include "game/scenes/PopupTemplates.h"
 #include "game/services/GameEndPopUp.h"
 #include "game/services/I18n.h"

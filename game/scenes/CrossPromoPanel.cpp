@@ -5,9 +5,9 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "game/scenes/PopupKit.h"
+#include "game/ui/PopupKit.h"
 #include "game/scenes/SceneBuilders.h"
-#include "game/scenes/SceneKit.h"
+#include "game/ui/SceneKit.h"
 #include "game/services/CrossPromoController.h"
 #include "game/services/CrossPromoPrefab.h"
 

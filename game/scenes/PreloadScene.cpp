@@ -5,7 +5,7 @@
 #include "engine/ui/Image.h"
 #include "game/data/PreLoading.h"
 #include "game/scenes/GameContext.h"
-#include "game/scenes/SceneKit.h"
+#include "game/ui/SceneKit.h"
 
 namespace game {
 

@@ -12,8 +12,8 @@
 #include "game/props/PropsManager.h"
 #include "game/services/PopupMananger.h"
 #include "game/props/Tutorial.h"
-#include "game/scenes/PopupKit.h"
-#include "game/scenes/SceneKit.h"
+#include "game/ui/PopupKit.h"
+#include "game/ui/SceneKit.h"
 #include "game/services/I18n.h"
 
 namespace game {

@@ -7,7 +7,7 @@
 #include "game/props/BoostersSelect.h"
 #include "game/props/PropExchange.h"
 #include "game/props/UFORush.h"
-#include "game/scenes/PopupKit.h"
+#include "game/ui/PopupKit.h"
 #include "game/scenes/PopupTemplates.h"
 #include "game/scenes/PropsKit.h"
 #include "game/services/GameEndPopUp.h"

@@ -12,7 +12,7 @@
 #include "game/play/RetryPopup.h"
 #include "game/play/SlidePage.h"
 #include "game/play/TimeOutManager.h"
-#include "game/scenes/PopupKit.h"
+#include "game/ui/PopupKit.h"
 #include "game/scenes/PopupTemplates.h"
 #include "game/services/AudioManager.h"
 #include "game/services/GameEndPopUp.h"

@@ -12,7 +12,7 @@
 #include "game/scenes/BoxStage.h"
 #include "game/scenes/GameContext.h"
 #include "game/scenes/SandboxGrab.h"
-#include "game/scenes/SceneKit.h"
+#include "game/ui/SceneKit.h"
 
 #include <string>
 #include <vector>

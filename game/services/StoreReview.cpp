@@ -8,8 +8,8 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "game/scenes/PopupKit.h"
-#include "game/scenes/SceneKit.h"
+#include "game/ui/PopupKit.h"
+#include "game/ui/SceneKit.h"
 #include "game/services/AppInfo.h"
 #include "game/services/I18n.h"
 

@@ -24,7 +24,7 @@
 #include "game/data/StageManager.h"
 #include "game/scenes/GameContext.h"
 #include "game/scenes/SceneBuilders.h"
-#include "game/scenes/SceneKit.h"
+#include "game/ui/SceneKit.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "game/board/ItemReach.h"
-#include "game/scenes/SceneKit.h"
+#include "game/ui/SceneKit.h"
 
 namespace board_test {
 namespace {

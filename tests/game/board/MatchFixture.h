@@ -27,7 +27,7 @@
 #include "game/play/GoalItem.h"
 #include "game/play/GoalManager.h"
 #include "game/play/RewardStar.h"
-#include "game/scenes/SceneKit.h"
+#include "game/ui/SceneKit.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/data/MonoUtils.h"
 #include "game/data/StageManager.h"
-#include "game/scenes/PopupKit.h"
+#include "game/ui/PopupKit.h"
 #include "game/scenes/PopupTemplates.h"
 #include "game/services/PopupMananger.h"
 #include "game/services/StatisticsController.h"

@@ -9,7 +9,7 @@
 #include "game/data/UBus.h"
 #include "game/play/CountDown.h"
 #include "game/play/TopBanner.h"
-#include "game/scenes/SceneKit.h"
+#include "game/ui/SceneKit.h"
 
 #include <gtest/gtest.h>
 

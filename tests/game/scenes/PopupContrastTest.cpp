@@ -2,7 +2,7 @@
 
 #include "support/Contrast.h"
 
-#include "game/scenes/PopupKit.h"
+#include "game/ui/PopupKit.h"
 #include "game/scenes/PopupTemplates.h"
 
 #include <functional>

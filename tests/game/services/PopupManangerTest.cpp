@@ -7,7 +7,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-#include "game/scenes/PopupKit.h"
+#include "game/ui/PopupKit.h"
 #include "game/services/GameEndPopUp.h"
 #include "game/services/PopupMananger.h"
 

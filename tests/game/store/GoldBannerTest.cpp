@@ -8,7 +8,7 @@
 #include "engine/ui/Text.h"
 #include "game/data/MonoUtils.h"
 #include "game/data/UBus.h"
-#include "game/scenes/SceneKit.h"
+#include "game/ui/SceneKit.h"
 #include "game/services/UIUtils.h"
 #include "tests/game/store/AdFixture.h"
 

@@ -1,4 +1,4 @@
-#include "game/scenes/PopupKit.h"
+#include "game/ui/PopupKit.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"

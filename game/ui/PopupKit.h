@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/scenes/SceneKit.h"
+#include "game/ui/SceneKit.h"
 #include "game/services/PopupWidget.h"
 
 #include <glm/glm.hpp>

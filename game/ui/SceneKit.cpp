@@ -1,4 +1,4 @@
-#include "game/scenes/SceneKit.h"
+#include "game/ui/SceneKit.h"
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
