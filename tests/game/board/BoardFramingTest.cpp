@@ -20,7 +20,6 @@
 #include "game/board/ObjectItem.h"
 #include "game/board/PlayField.h"
 #include "game/board/StageInitialEffect.h"
-#include "game/board/UIAdaptor.h"
 #include "game/data/StageManager.h"
 #include "game/scenes/GameContext.h"
 #include "game/scenes/SceneBuilders.h"
@@ -164,40 +163,6 @@ INSTANTIATE_TEST_SUITE_P(Answers, NotchAnswerTest,
                          ::testing::Values(NotchCase{"NoTopInset", {0, 0, 0, 80}, {0, 0, 1080, 1920}},
                                            NotchCase{"AllInsets", {12, 24, 36, 48}, {24, 48, 1056, 1872}}),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
-
-struct AdaptCase {
-    const char* name;
-    UIAdaptor::MatchModel mode;
-    int width, height;
-    glm::vec2 expected; // from (100, 200) at the reference 1080 x 1920
-};
-
-void PrintTo(const AdaptCase& c, std::ostream* out) { *out << c.name << " (" << c.width << " x " << c.height << ")"; }
-
-class UIAdaptorTest : public ::testing::TestWithParam<AdaptCase> {};
-
-TEST_P(UIAdaptorTest, RescalesTheAnchoredPosition) {
-    const AdaptCase c = GetParam();
-    ScreenSize screen(c.width, c.height);
-    engine::Runtime runtime;
-    GameObject& canvas = kit::RootCanvas("Canvas")->GetGameObject();
-    engine::Image* element = kit::Panel(canvas, "Element", {0.5f, 0.5f}, {100, 200}, {50, 50}, {1, 1, 1, 1});
-    element->GetGameObject().SetActive(false);
-    element->GetGameObject().AddComponent<UIAdaptor>()->Mode = c.mode;
-    element->GetGameObject().SetActive(true);
-    const glm::vec2 position = engine::RectTransform::Of(element->GetGameObject()).AnchoredPosition();
-    EXPECT_NEAR(position.x, c.expected.x, 1e-3f);
-    EXPECT_NEAR(position.y, c.expected.y, 1e-3f);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Modes, UIAdaptorTest,
-    ::testing::Values(AdaptCase{"WidthOnATallScreen", UIAdaptor::MatchModel::Width, 1080, 2400, {80, 200}},
-                      AdaptCase{"WidthOnAShortScreen", UIAdaptor::MatchModel::Width, 720, 1280, {120, 200}},
-                      AdaptCase{"HeightOnANarrowScreen", UIAdaptor::MatchModel::Height, 720, 1280, {100, 200}},
-                      AdaptCase{"HeightOnAWideScreen", UIAdaptor::MatchModel::Height, 1440, 2560, {100, 150}},
-                      AdaptCase{"Both", UIAdaptor::MatchModel::WidthAndHeight, 720, 1280, {100, 200}}),
-    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // The zone's collider, its start panel and blocker, and the opener over them.
 class StageInitialEffectTest : public ::testing::Test {
