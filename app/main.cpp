@@ -1,4 +1,5 @@
 #include "app/AppOptions.h"
+#include "app/Autoplay.h"
 #include "app/Commands.h"
 
 #include <CLI/CLI.hpp>
@@ -25,7 +26,12 @@ int main(int argc, char** argv) {
 
     auto* check = cli.add_subcommand("check-content", "Report every fault of a content folder; non-zero if any");
 
+    app::AutoplayOptions autoplayOptions;
+    auto* autoplay = app::AddAutoplayCommand(cli, autoplayOptions);
+
     CLI11_PARSE(cli, argc, argv);
+    if (autoplay->parsed())
+        return app::RunAutoplay(options, autoplayOptions);
     if (drive->parsed())
         return app::RunDrive(options);
     if (check->parsed())
