@@ -4,7 +4,7 @@ ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 CMAKE_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: deps build play test test-asan bench levels clean
+.PHONY: deps build play test test-asan bench bench-kills levels clean
 
 deps:
 	@scripts/install-deps
@@ -31,6 +31,10 @@ test-asan: deps $(ASAN_BUILD)/build.ninja
 
 bench: build
 	$(BUILD)/bench/heaphunt_bench
+
+# The crash-safety soak: 200 kills at random points of play, no stored value may be lost.
+bench-kills: build
+	BUILD=$(BUILD) bench/crash-kills.sh 200
 
 # Regenerates content/Json/level/levels/ from the item catalogue (same output every run).
 levels: deps $(BUILD)/build.ninja

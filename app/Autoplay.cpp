@@ -11,14 +11,20 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <system_error>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace app {
 
 namespace {
+
+using Json = DriveSession::Json;
 
 // A seeded run also fixes the wall clock (noon, so no day turns over), which lives and offers read.
 constexpr int64_t kSeededStartTicks = engine::ManualClock::DefaultStartTicks + 12LL * 3600 * 10'000'000;
@@ -29,7 +35,7 @@ public:
     explicit AutoplayGame(const AppOptions& options) : m_options(options) {}
     ~AutoplayGame() { Stop(); }
 
-    void StartAt(int stage) {
+    void StartAt(int stage, int64_t ticks) {
         Stop();
         m_host = std::make_unique<GameHost>(m_options, true);
         engine::Log::SetConsoleLevel(engine::Log::Level::Warn); // stdout carries the bot's lines
@@ -37,8 +43,8 @@ public:
         m_host->Store().SetInt("stage_key", stage - 1);
         m_host->Store().DeleteKey("check_point");
         m_host->Store().Flush();
-        if (m_options.seed)
-            m_host->ManualClock()->SetTicks(kSeededStartTicks);
+        if (ticks > 0)
+            m_host->ManualClock()->SetTicks(ticks);
         m_host->Start("");
         m_session = std::make_unique<DriveSession>(*m_host);
         m_bot = std::make_unique<AutoplayBot>(*m_session);
@@ -80,6 +86,57 @@ CLI::App* AddAutoplayCommand(CLI::App& cli, AutoplayOptions& options) {
     return command;
 }
 
+namespace {
+
+Json ToJson(const LevelAttempt& a) {
+    return Json{{"stage", a.stage},       {"attempt", a.attempt}, {"outcome", a.outcome}, {"why", a.why},
+                {"timeUsed", a.timeUsed}, {"timeLimit", a.timeLimit}, {"moves", a.moves},
+                {"pushedBack", a.pushedBack}, {"propsUsed", a.propsUsed}, {"stageAfter", a.stageAfter},
+                {"coins", a.coins},       {"lives", a.lives},     {"stars", a.stars}};
+}
+
+LevelAttempt FromJson(const Json& j) {
+    LevelAttempt a;
+    a.stage = j["stage"], a.attempt = j["attempt"], a.outcome = j["outcome"], a.why = j["why"], a.timeUsed = j["timeUsed"];
+    a.timeLimit = j["timeLimit"], a.moves = j["moves"], a.pushedBack = j["pushedBack"], a.propsUsed = j["propsUsed"];
+    a.stageAfter = j["stageAfter"], a.coins = j["coins"], a.lives = j["lives"], a.stars = j["stars"];
+    return a;
+}
+
+// Plays from `stage` on until a stage is not cleared or `to` is done, reporting each attempt as a
+// JSON line on `out`, then the end: the stage to go on with, the wall clock and the state hash.
+void PlaySegment(const AppOptions& game, const AutoplayOptions& options, int stage, int to, int64_t ticks,
+                 FILE* out) {
+    AutoplayGame run(game);
+    run.StartAt(stage, ticks);
+    int next = stage;
+    bool sawNoProps = false;
+    for (; next <= to; ++next) {
+        bool cleared = false;
+        for (const LevelAttempt& attempt : run.Bot().PlayStage(options.attempts)) {
+            std::cout << AttemptLine(attempt) << '\n' << std::flush;
+            std::fprintf(out, "%s\n", ToJson(attempt).dump().c_str());
+            cleared = attempt.Cleared();
+        }
+        sawNoProps = sawNoProps || run.Bot().SawNoProps();
+        if (!cleared || run.Bot().State()["stage"] != next + 1) {
+            ++next;
+            break;
+        }
+    }
+    const Json state = run.Bot().State();
+    const Json end{{"end", true}, {"next", next}, {"ticks", state["ticks"]}, {"hash", state["hash"]},
+                   {"noProps", sawNoProps}};
+    run.Stop();
+    std::fprintf(out, "%s\n", end.dump().c_str());
+    std::fflush(out);
+}
+
+} // namespace
+
+// Each run of stages goes in a process of its own: a stage given up on is left behind the way a
+// player's next start at the following stage would be, with the game's state fresh and the store
+// and the wall clock carried on.
 int RunAutoplay(const AppOptions& app, const AutoplayOptions& options) {
     const int to = std::max(options.to, options.from);
     AppOptions game = app;
@@ -95,20 +152,55 @@ int RunAutoplay(const AppOptions& app, const AutoplayOptions& options) {
     std::vector<LevelAttempt> attempts;
     std::string finalHash;
     bool sawNoProps = false;
-    {
-        AutoplayGame run(game);
-        run.StartAt(options.from);
-        for (int stage = options.from; stage <= to; ++stage) {
-            // A stage given up on is left behind the way a new run at the next stage would start.
-            if (run.Bot().State()["stage"] != stage)
-                run.StartAt(stage);
-            for (const LevelAttempt& attempt : run.Bot().PlayStage(options.attempts)) {
-                std::cout << AttemptLine(attempt) << '\n' << std::flush;
-                attempts.push_back(attempt);
-            }
-            sawNoProps = sawNoProps || run.Bot().SawNoProps();
+    int64_t ticks = game.seed ? kSeededStartTicks : 0;
+    for (int stage = options.from; stage <= to;) {
+        int channel[2];
+        std::cout << std::flush;
+        if (pipe(channel) != 0) {
+            std::cerr << "autoplay: cannot make a pipe\n";
+            return 1;
         }
-        finalHash = run.Bot().State()["hash"].get<std::string>();
+        const pid_t child = fork();
+        if (child == 0) {
+            close(channel[0]);
+            FILE* out = fdopen(channel[1], "w");
+            PlaySegment(game, options, stage, to, ticks, out);
+            std::fclose(out);
+            std::_Exit(0);
+        }
+        close(channel[1]);
+        FILE* in = fdopen(channel[0], "r");
+        bool ended = false;
+        int last = stage;
+        char buffer[4096];
+        while (std::fgets(buffer, sizeof buffer, in)) {
+            const Json line = Json::parse(buffer, nullptr, false);
+            if (line.is_discarded())
+                continue;
+            if (line.contains("end")) {
+                ended = true;
+                stage = line["next"];
+                ticks = line["ticks"];
+                finalHash = line["hash"];
+                sawNoProps = sawNoProps || line["noProps"] == true;
+            } else {
+                attempts.push_back(FromJson(line));
+                last = attempts.back().stage;
+            }
+        }
+        std::fclose(in);
+        int status = 0;
+        waitpid(child, &status, 0);
+        if (!ended) {
+            // The game went down mid-stage: that stage counts as not cleared, with why.
+            LevelAttempt crashed;
+            crashed.stage = last;
+            crashed.attempt = 1;
+            crashed.outcome = "game crashed (status " + std::to_string(status) + ")";
+            std::cout << AttemptLine(crashed) << '\n';
+            attempts.push_back(crashed);
+            stage = last + 1;
+        }
     }
 
     std::cout << Summary(attempts, options.from, to) << '\n';

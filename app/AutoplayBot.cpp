@@ -1,8 +1,12 @@
 #include "app/AutoplayBot.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cctype>
+#include <cstdlib>
+#include <iostream>
 
 namespace app {
 
@@ -15,8 +19,8 @@ constexpr double kDragSeconds = 0.3;
 constexpr double kSettleSeconds = 0.2;
 // A level without a timer is given this much game time before the bot calls itself stuck.
 constexpr double kUntimedLimit = 300;
-// Moves tried per look at the board before it looks again.
-constexpr int kTriesPerRound = 12;
+// Moves tried per look at the board: a refused one costs no game time, so nearly all are tried.
+constexpr int kTriesPerRound = 400;
 // Rounds without any possible move before a prop is pressed.
 constexpr int kStuckRounds = 3;
 // An item lifted away this often is tried last.
@@ -72,7 +76,14 @@ bool GoalsDone(const Json& level) {
 
 } // namespace
 
-Json AutoplayBot::Send(const Json& request) { return m_session.Answer(request.dump()); }
+Json AutoplayBot::Send(const Json& request) {
+    Json answer = m_session.Answer(request.dump());
+    // HH_AUTOPLAY_TRACE=1 shows the conversation on standard error, for a level that goes wrong.
+    static const bool trace = std::getenv("HH_AUTOPLAY_TRACE") != nullptr;
+    if (trace)
+        std::cerr << "> " << request.dump() << "\n< " << answer.dump() << '\n';
+    return answer;
+}
 
 bool AutoplayBot::Until(const char* what, const std::string& name, double timeout) {
     return Ok({{"cmd", "until"}, {what, name}, {"timeout", timeout}});
@@ -193,8 +204,62 @@ void AutoplayBot::Finish(LevelAttempt& attempt) {
     attempt.stars = state["starQuantity"].get<int>();
 }
 
+void AutoplayBot::Watch(const Json& state) {
+    m_now = Number(state["time"]);
+    const Json& level = state["level"];
+    int left = 0;
+    for (const auto& goal : level["goals"])
+        left += goal["amount"].get<int>();
+    if (m_leftBefore >= 0 && left < m_leftBefore)
+        ++m_countedDown;
+    m_leftBefore = left;
+    for (const auto& item : level["items"])
+        if (item["match"] == true)
+            m_matchedSince.emplace(item["uid"].get<uint64_t>(), m_now);
+}
+
+// Why the time ran out, from the last look at the board.
+std::string AutoplayBot::Diagnose(const Json& level, const LevelAttempt& attempt) const {
+    constexpr double kArrivalSeconds = 5;
+    if (attempt.moves >= 10 && m_countedDown == 0)
+        return "the hole took none of the " + std::to_string(attempt.moves) + " items dragged into it";
+    std::string why;
+    auto add = [&why](const std::string& text) { why += (why.empty() ? "" : "; ") + text; };
+    for (const auto& item : level["items"]) {
+        if (item["match"] != true)
+            continue;
+        const auto since = m_matchedSince.find(item["uid"].get<uint64_t>());
+        if (since != m_matchedSince.end() && m_now - since->second > kArrivalSeconds)
+            add(fmt::format("a {} handed to the match zone never arrived (stuck at x {:.1f} z {:.1f})",
+                            item["id"].get<std::string>(), Number(item["position"][0]), Number(item["position"][2])));
+    }
+    const std::map<std::string, int> need = Needs(level);
+    for (const auto& [id, count] : need) {
+        int onBoard = 0, refused = 0;
+        std::string where;
+        for (const auto& item : level["items"])
+            if (item["match"] != true && item["id"] == id) {
+                ++onBoard;
+                if (m_refused.count(item["uid"].get<uint64_t>()) > 0) {
+                    ++refused;
+                    where += fmt::format(" x {:.1f} z {:.1f},", Number(item["position"][0]), Number(item["position"][2]));
+                }
+            }
+        if (onBoard < count)
+            add(std::to_string(count - onBoard) + " " + id + " wanted but not on the board");
+        else if (refused > 0)
+            add(fmt::format("{} {} out of a finger's reach: covered or under the interface (at{})", refused, id,
+                            where.substr(0, where.size() - 1)));
+    }
+    return why.empty() ? "too slow" : why;
+}
+
 void AutoplayBot::PlayAttempt(LevelAttempt& attempt) {
     m_lifted.clear();
+    m_matchedSince.clear();
+    m_refused.clear();
+    m_countedDown = 0;
+    m_leftBefore = -1;
     Json state = State();
     const Json& timer = state["level"]["timer"];
     const bool timed = timer["showing"] == true;
@@ -202,12 +267,14 @@ void AutoplayBot::PlayAttempt(LevelAttempt& attempt) {
     const double started = Number(state["time"]);
     int idle = 0;
     bool won = false;
+    Json lastLevel = state["level"];
     for (;;) {
         state = State();
         if (!state.contains("level") || state["scene"] != "Main") {
             attempt.outcome = "left the level";
             return;
         }
+        Watch(state);
         const double elapsed = Number(state["time"]) - started;
         const double left = Number(state["level"]["timer"]["left"]);
         // Once the goals are met the time left turns into stars: the time used is read before that.
@@ -220,10 +287,13 @@ void AutoplayBot::PlayAttempt(LevelAttempt& attempt) {
         if (PopupOpen(state, "LEVEL_TIMEOUT") || PopupOpen(state, "LEVEL_FAILED")) {
             attempt.outcome = "timed out";
             attempt.timeUsed = attempt.timeLimit;
+            attempt.why = Diagnose(lastLevel, attempt);
             return;
         }
+        lastLevel = state["level"];
         if (!timed && elapsed > kUntimedLimit) {
             attempt.outcome = "stuck";
+            attempt.why = Diagnose(lastLevel, attempt);
             return;
         }
         if (!state["popups"].empty()) {
@@ -257,6 +327,7 @@ bool AutoplayBot::Move(const Json& state, LevelAttempt& attempt) {
     if (need.empty())
         return false; // the wanted items are all on their way; the cards turn next
     std::vector<const Json*> blocked;
+    m_refused.clear();
     if (DragWanted(items, need, attempt, blocked))
         return true;
     return LiftCover(items, need, blocked, attempt);
@@ -286,6 +357,8 @@ bool AutoplayBot::DragWanted(const Json& items, const std::map<std::string, int>
         }
         blocked.push_back(item);
     }
+    for (const Json* item : blocked)
+        m_refused.insert((*item)["uid"].get<uint64_t>());
     return false;
 }
 

@@ -14,6 +14,7 @@ struct LevelAttempt {
     int stage = 0;
     int attempt = 0;
     std::string outcome; // "cleared", "timed out", "stuck", or why the level could not start
+    std::string why;     // for a level not cleared: what stood in the way, as far as the state shows
     double timeUsed = 0;  // seconds of the level's clock (game seconds where no timer runs)
     double timeLimit = 0; // the level's time; 0 when it has no timer
     int moves = 0;        // drags the game took
@@ -61,9 +62,17 @@ private:
     bool UseProp(LevelAttempt& attempt);
     void GiveUpTimeOut();
     void Finish(LevelAttempt& attempt);
+    // Follows the board between looks: items held by the match zone and goals counted down.
+    void Watch(const Json& state);
+    std::string Diagnose(const Json& level, const LevelAttempt& attempt) const;
 
     DriveSession& m_session;
     std::map<uint64_t, int> m_lifted; // times each item was lifted away this attempt
+    std::map<uint64_t, double> m_matchedSince; // game time each item was first seen in the match zone
+    std::set<uint64_t> m_refused;              // wanted items a finger could not take at the last look
+    int m_countedDown = 0;                     // looks at which the goals had fewer items left
+    int m_leftBefore = -1;
+    double m_now = 0;
     bool m_sawNoProps = false;
 };
 

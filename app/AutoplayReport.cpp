@@ -7,11 +7,20 @@
 
 namespace app {
 
+namespace {
+std::string Quoted(std::string text) {
+    for (size_t at = text.find('"'); at != std::string::npos; at = text.find('"', at + 2))
+        text.insert(at, 1, '"');
+    return '"' + text + '"';
+}
+} // namespace
+
 std::string AttemptLine(const LevelAttempt& a) {
     const std::string limit = a.timeLimit > 0 ? fmt::format("{:5.0f} s", a.timeLimit) : "no timer";
     return fmt::format("stage {:3d}  attempt {}  {:<9}  time {:6.1f} s of {:<8}  moves {:3d}  pushed back {:3d}  "
                        "props {}",
-                       a.stage, a.attempt, a.outcome, a.timeUsed, limit, a.moves, a.pushedBack, a.propsUsed);
+                       a.stage, a.attempt, a.outcome, a.timeUsed, limit, a.moves, a.pushedBack, a.propsUsed) +
+           (a.why.empty() ? "" : "  (" + a.why + ")");
 }
 
 std::string Summary(const std::vector<LevelAttempt>& attempts, int from, int to) {
@@ -28,6 +37,9 @@ std::string Summary(const std::vector<LevelAttempt>& attempts, int from, int to)
             firstTry += tries.size() == 1;
         } else {
             failed += fmt::format("\n  stage {}: {} after {} attempt(s)", stage, tries.back()->outcome, tries.size());
+            for (const LevelAttempt* a : tries)
+                if (!a->why.empty())
+                    failed += fmt::format("\n    attempt {}: {}", a->attempt, a->why);
         }
     }
     const int stages = to - from + 1;
@@ -46,15 +58,12 @@ bool WriteReport(const std::filesystem::path& file, const std::vector<LevelAttem
     if (!out)
         return false;
     out << "stage,attempt,outcome,time_used,time_limit,time_share,moves,pushed_back,props_used,"
-           "stage_after,coins,lives,stars\n";
+           "stage_after,coins,lives,stars,why\n";
     for (const LevelAttempt& a : attempts) {
         const std::string share = a.timeLimit > 0 ? fmt::format("{:.3f}", a.timeUsed / a.timeLimit) : "";
-        std::string outcome = a.outcome;
-        for (size_t at = outcome.find('"'); at != std::string::npos; at = outcome.find('"', at + 2))
-            outcome.insert(at, 1, '"');
-        out << fmt::format("{},{},\"{}\",{:.2f},{:.0f},{},{},{},{},{},{},{},{}\n", a.stage, a.attempt, outcome,
-                           a.timeUsed, a.timeLimit, share, a.moves, a.pushedBack, a.propsUsed, a.stageAfter, a.coins,
-                           a.lives, a.stars);
+        out << fmt::format("{},{},{},{:.2f},{:.0f},{},{},{},{},{},{},{},{},{}\n", a.stage, a.attempt,
+                           Quoted(a.outcome), a.timeUsed, a.timeLimit, share, a.moves, a.pushedBack, a.propsUsed,
+                           a.stageAfter, a.coins, a.lives, a.stars, Quoted(a.why));
     }
     return static_cast<bool>(out);
 }

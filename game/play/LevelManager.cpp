@@ -275,13 +275,15 @@ void LevelManager::DoubleByAdvert(engine::GameObject* popup) {
         kGameType);
 }
 
-// The level's bonus stars feed both the star chest and the star total, so the two never disagree.
+// The level's bonus stars feed both the star chest and the star total, so the two never disagree:
+// the total is set first, and the chest's flush writes both in one transaction (a crash keeps both
+// or neither).
 void LevelManager::AddBonusStars(int stars) {
     if (stars <= 0)
         return;
     StageManager& store = StageManager::Instance();
-    store.AddChestStar(stars);
     store.StarQuantity(store.StarQuantity() + stars);
+    store.AddChestStar(stars);
 }
 
 void LevelManager::Finish() {
