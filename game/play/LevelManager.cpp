@@ -118,8 +118,9 @@ void LevelManager::HandleFinished() {
     };
     if (timer)
         timer->Clearance(fireworks);
-    store.NextStage();
+    // The UFO step goes in before the stage: the stage's flush then writes both in one transaction.
     store.UfoStep(store.UfoStep() + 1);
+    store.NextStage();
     if (store.Stage() == kFindStage)
         GameAnalytics::PropsObtain(store.Stage(), "find", kFindProps, "init");
     GameAnalytics::GameFinish(store.Stage(), MonoUtils::StarReward, remain);
