@@ -168,6 +168,9 @@ void LevelManager::HandleChecked(PopupWidget widget, engine::GameObject* popup) 
         break;
     case PopupWidget::LEVEL_FAILED:
         SetLevel();
+        // The retried level has its time again: the time-out, which made the hole push every item
+        // back, is over.
+        UBus::Publish(UBusEventType::TIME_START);
         IncomeManager::Instance()->ShowInter("replay");
         break;
     case PopupWidget::GAME_PAUSE:
