@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <random>
 #include <string>
@@ -18,6 +20,18 @@ using Json = nlohmann::json;
 int EnvInt(const char* name, int fallback) {
     const char* value = std::getenv(name);
     return value && *value ? std::atoi(value) : fallback;
+}
+
+// The end of the game's log, to show what it did last when it went away.
+std::string LogTail(const std::filesystem::path& dataDir) {
+    std::ifstream in(dataDir / "heaphunt.log");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    std::string tail;
+    for (size_t i = lines.size() > 12 ? lines.size() - 12 : 0; i < lines.size(); ++i)
+        tail += lines[i] + '\n';
+    return tail;
 }
 
 // The stored values the state reports, by name.
@@ -80,6 +94,8 @@ void PlayerStep(DriveProcess& drive, std::mt19937& random) {
 // After each restart the store opens, the game comes to the home screen, and every value the state
 // reported just before the kill is there. HH_KILLS sets the number of kills (the bench job runs 200).
 TEST(CrashSafety, KilledAtRandomPointsOfPlayTheGameLosesNoStoredValue) {
+    // A game that dies on its own must fail the test with a message, not end it by a broken pipe.
+    std::signal(SIGPIPE, SIG_IGN);
     const int kills = EnvInt("HH_KILLS", 20);
     std::mt19937 random(static_cast<uint32_t>(EnvInt("HH_KILL_SEED", 16)));
     TempDir data("kills");
@@ -111,7 +127,9 @@ TEST(CrashSafety, KilledAtRandomPointsOfPlayTheGameLosesNoStoredValue) {
         for (int step = 0; step < steps; ++step)
             PlayerStep(drive, random);
         reported = drive.State();
-        ASSERT_EQ(reported["ok"], true);
+        ASSERT_EQ(reported["ok"], true) << "the game went away by itself in run " << run << " after " << steps
+                                        << " steps; its log ends:\n"
+                                        << LogTail(data.Path());
         maxStage = std::max(maxStage, reported["stage"].get<int>());
         drive.Kill();
         ++killed;
