@@ -180,7 +180,7 @@ std::vector<LevelAttempt> AutoplayBot::PlayStage(int attempts) {
         } else if (attempt.outcome == "timed out") {
             GiveUpTimeOut();
             // Retry from the failed popup when another attempt follows: the level restarts in place.
-            if (number < attempts && TapIn("PopupCanvas/LEVEL_FAILED/", {"Retry", "Replay", "TryAgain", "OK"})) {
+            if (number < attempts && Retry()) {
                 Advance(1.5);
                 const Json state = State();
                 inLevel = state["scene"] == "Main" && state["popups"].empty() && state.contains("level");
@@ -429,12 +429,24 @@ bool AutoplayBot::UseProp(LevelAttempt& attempt) {
     return false;
 }
 
-// Time is up: decline the revive with the close button (a second offer may follow).
+// Time is up: decline the revive with the close button, which shows a moment after the popup
+// (a second offer may follow).
 void AutoplayBot::GiveUpTimeOut() {
-    for (int offer = 0; offer < 2 && PopupOpen(State(), "LEVEL_TIMEOUT"); ++offer) {
-        TapIn("PopupCanvas/LEVEL_TIMEOUT/", {"Close"});
+    int closed = 0;
+    for (int look = 0; look < 16 && closed < 2 && PopupOpen(State(), "LEVEL_TIMEOUT"); ++look) {
+        closed += TapIn("PopupCanvas/LEVEL_TIMEOUT/", {"Close"});
         Advance(0.5);
     }
+}
+
+// The failed popup's retry, once it can be pressed.
+bool AutoplayBot::Retry() {
+    for (int look = 0; look < 8; ++look) {
+        if (TapIn("PopupCanvas/LEVEL_FAILED/", {"Retry", "Replay", "TryAgain", "OK"}))
+            return true;
+        Advance(0.5);
+    }
+    return false;
 }
 
 } // namespace app

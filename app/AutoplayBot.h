@@ -61,6 +61,7 @@ private:
                    LevelAttempt& attempt);
     bool UseProp(LevelAttempt& attempt);
     void GiveUpTimeOut();
+    bool Retry();
     void Finish(LevelAttempt& attempt);
     // Follows the board between looks: items held by the match zone and goals counted down.
     void Watch(const Json& state);

@@ -1,6 +1,7 @@
 #include "app/DriveAds.h"
 
 #include "app/DriveSession.h"
+#include "app/DriveState.h"
 #include "engine/platform/LocalAdNetwork.h"
 #include "game/store/PlyxADManager.h"
 
@@ -51,9 +52,7 @@ Json Ads(const Json& request) {
     if (rewardReady)
         local->RewardReady(*rewardReady);
 
-    Json state;
-    ads.Describe(state);
-    return state["ads"];
+    return DescribeAds();
 }
 
 } // namespace

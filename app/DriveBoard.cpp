@@ -2,19 +2,21 @@
 
 #include "app/DriveSession.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Screen.h"
 #include "engine/input/EventSystem.h"
 #include "engine/input/Input.h"
-#include "engine/physics/Collider.h"
-#include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "game/board/GeneratorObject.h"
+#include "game/board/ItemReach.h"
 #include "game/board/ObjectItem.h"
+#include "game/board/PlayField.h"
 #include "game/data/MonoUtils.h"
 
 #include <glm/glm.hpp>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 
 namespace app {
@@ -66,9 +68,10 @@ glm::vec3 Destination(const Json& request, const game::ObjectItem& item) {
     if (to == "hole") {
         point = HolePosition();
     } else if (to == "away") {
-        // The middle of the box's upper half, as far from the hole as the field goes.
+        // High in the field, as far from the hole as the field goes.
+        const game::PlayField& field = game::PlayField::Current();
         const engine::Camera& camera = MainCamera();
-        point = {0, 0, camera.GetTransform().Position().z + camera.OrthographicSize() / 2};
+        point = {0, 0, field.Bounded() ? field.top - 1.0f : camera.GetTransform().Position().z + camera.OrthographicSize() / 2};
     } else if (to.is_array() && to.size() == 3 && to[0].is_number() && to[1].is_number() && to[2].is_number()) {
         point = {to[0].get<float>(), to[1].get<float>(), to[2].get<float>()};
     } else {
@@ -83,27 +86,26 @@ glm::vec2 ScreenOf(const glm::vec3& world) {
     return {screen.x, screen.y};
 }
 
-// A screen point clear of the interface whose ray meets this item before anything else, as a
-// finger would need.
+// A screen point where a finger would touch this item, else an error saying why there is none.
 glm::vec2 TouchPointOn(const game::ObjectItem& item) {
-    const engine::Camera& camera = MainCamera();
-    const engine::ColliderBounds bounds = item.CombinedBounds();
-    const glm::vec3 centre = bounds.center;
-    const glm::vec3 extents = bounds.extents;
-    const float maxDistance = camera.FarClipPlane() - camera.NearClipPlane();
-    for (float fz : {0.0f, 0.4f, -0.4f, 0.75f, -0.75f})
-        for (float fx : {0.0f, 0.4f, -0.4f, 0.75f, -0.75f}) {
-            const glm::vec2 screen = ScreenOf(centre + glm::vec3(fx * extents.x, extents.y, fz * extents.z));
-            if (!engine::EventSystem::Current().RaycastAll(screen).empty())
-                continue; // under a bar: the item would not take the touch
-            engine::RaycastHit hit;
-            if (!engine::Physics::Raycast(camera.ScreenPointToRay(screen), hit, maxDistance))
-                continue;
-            if (hit.collider && hit.collider->GetTransform().IsChildOf(&item.GetTransform()))
-                return screen;
-        }
-    throw DriveError("item " + std::to_string(item.GetGameObject().InstanceId()) +
-                     " is covered by others or by the interface: no point of it can be touched");
+    const game::ItemReach reach = game::ItemReach::Of(item);
+    if (!reach.reachable)
+        throw DriveError(reach.Reason(item) + ": no point of it can be touched");
+    return reach.screen;
+}
+
+bool OnScreen(glm::vec2 screen) {
+    return std::isfinite(screen.x) && std::isfinite(screen.y) && screen.x >= 0 && screen.y >= 0 &&
+           screen.x < static_cast<float>(engine::Screen::Width()) &&
+           screen.y < static_cast<float>(engine::Screen::Height());
+}
+
+// A finger moves only over the screen.
+glm::vec2 ScreenDestination(const glm::vec3& world) {
+    const glm::vec2 screen = ScreenOf(world);
+    if (!OnScreen(screen))
+        throw DriveError("the destination is off the screen");
+    return screen;
 }
 
 double Seconds(const Json& request, const char* field, double fallback) {
@@ -142,7 +144,7 @@ Json Drag(GameHost& host, const Json& request) {
     const double seconds = Seconds(request, "seconds", 0.5);
     const int frames = std::max(1, static_cast<int>(std::lround(seconds * 60)));
     const glm::vec2 from = TouchPointOn(item);
-    const glm::vec2 to = ScreenOf(destination);
+    const glm::vec2 to = ScreenDestination(destination);
     const engine::Ref<engine::GameObject> object(&item.GetGameObject());
 
     PressOn(host, item, from);
@@ -183,6 +185,9 @@ Json Flick(GameHost& host, const Json& request) {
     glm::vec2 screen = from;
     for (int i = 1; i <= kFlickFrames; ++i) {
         screen = ScreenOf(start + direction * (speed * kFrame * static_cast<float>(i)));
+        if (!OnScreen(screen))
+            break; // the finger leaves the glass at its edge
+
         engine::Input::FeedPointer(engine::PointerPhase::Move, screen);
         host.Runtime().Step(kFrame);
     }
@@ -192,11 +197,58 @@ Json Flick(GameHost& host, const Json& request) {
     return Json{{"position", Where(object)}};
 }
 
+// One raw pointer event, as the window would pass it on, then one frame.
+Json Pointer(GameHost& host, const Json& request, bool& down) {
+    if (!request.contains("phase") || !request["phase"].is_string())
+        throw DriveError("'pointer' needs \"phase\": \"down\", \"move\" or \"up\"");
+    const std::string phase = request["phase"].get<std::string>();
+    engine::PointerPhase fed;
+    if (phase == "down")
+        fed = engine::PointerPhase::Down;
+    else if (phase == "move")
+        fed = engine::PointerPhase::Move;
+    else if (phase == "up")
+        fed = engine::PointerPhase::Up;
+    else
+        throw DriveError("'phase' must be \"down\", \"move\" or \"up\"");
+    if (!request.contains("screen") || !request["screen"].is_array() || request["screen"].size() != 2 ||
+        !request["screen"][0].is_number() || !request["screen"][1].is_number())
+        throw DriveError("'pointer' needs \"screen\": [x,y] in pixels from the bottom left");
+    const glm::vec2 screen{request["screen"][0].get<float>(), request["screen"][1].get<float>()};
+    if (!OnScreen(screen))
+        throw DriveError("the point is off the screen (" + std::to_string(engine::Screen::Width()) + " x " +
+                         std::to_string(engine::Screen::Height()) + ")");
+    if (fed == engine::PointerPhase::Down && down)
+        throw DriveError("the finger is already down");
+    if (fed != engine::PointerPhase::Down && !down)
+        throw DriveError("the finger is not down");
+    down = fed != engine::PointerPhase::Up;
+    engine::Input::FeedPointer(fed, screen);
+    host.Runtime().Step(kFrame);
+    Json pressed = nullptr;
+    if (engine::GameObject* object = engine::EventSystem::Current().PressedObject(0))
+        pressed = object->InstanceId();
+    return Json{{"frames", 1}, {"pressed", pressed}};
+}
+
 } // namespace
 
 void AddBoardCommands(DriveSession& session, GameHost& host) {
-    session.AddCommand("drag", [&host](const Json& request) { return Drag(host, request); });
-    session.AddCommand("flick", [&host](const Json& request) { return Flick(host, request); });
+    auto down = std::make_shared<bool>(false);
+    // One finger: a move needs it lifted.
+    auto lifted = [down] {
+        if (*down)
+            throw DriveError("the finger is down from a 'pointer' press: lift it first");
+    };
+    session.AddCommand("drag", [&host, lifted](const Json& request) {
+        lifted();
+        return Drag(host, request);
+    });
+    session.AddCommand("flick", [&host, lifted](const Json& request) {
+        lifted();
+        return Flick(host, request);
+    });
+    session.AddCommand("pointer", [&host, down](const Json& request) { return Pointer(host, request, *down); });
 }
 
 } // namespace app

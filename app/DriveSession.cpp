@@ -2,6 +2,7 @@
 
 #include "app/DriveAds.h"
 #include "app/DriveBoard.h"
+#include "app/DriveState.h"
 
 #include "engine/core/DateTime.h"
 #include "engine/core/Screen.h"
@@ -155,7 +156,7 @@ DriveSession::Json DriveSession::Until(const Json& request) {
         const std::string popup = request["popup"].get<std::string>();
         reached = [popup] {
             Json state;
-            game::DescribeState(state);
+            DescribeGame(state);
             return PopupOpen(state, popup);
         };
     } else {
@@ -173,7 +174,7 @@ DriveSession::Json DriveSession::State(const Json&) {
     state["frame"] = engine::Time::FrameCount();
     state["time"] = engine::Time::GameTime();
     state["ticks"] = engine::Time::LocalTicks();
-    game::DescribeState(state);
+    DescribeGame(state);
     state["hash"] = StateHash(state);
     state["log"] = engine::Log::TakeRecent();
     state["analytics"] = game::StatisticsController::Instance().TakeRecent();

@@ -3,10 +3,13 @@
 #include "app/GameHost.h"
 #include "app/Window.h"
 
+#include "engine/audio/Audio.h"
+#include "engine/audio/SdlMixerBackend.h"
 #include "engine/core/Log.h"
 
 #include <fstream>
 #include <iostream>
+#include <memory>
 
 namespace app {
 
@@ -14,11 +17,15 @@ int RunPlay(const AppOptions& options) {
     // A driven window runs on the frames' clock, as the headless game does.
     GameHost host(options, !options.driveScript.empty());
     Window window;
-    if (!window.Open("Heap Hunt", 540, 960)) {
+    if (!window.Open("Heap Hunt", options.windowWidth, options.windowHeight)) {
         std::cerr << "Heap Hunt could not open its window; see the log in " << host.DataDir().string()
                   << ". (Without a display, try: xvfb-run heaphunt play)\n";
         return 1;
     }
+    // The mixer, or silence (with one line logged) on a machine whose sound device does not open.
+    std::unique_ptr<engine::IAudioBackend> audio = engine::SdlMixerBackend::Open();
+    if (audio->Name() != "silent")
+        host.Runtime().System<engine::Audio>().Backend(std::move(audio));
     if (!host.Start(options.scene))
         return 1;
     int code = 0;

@@ -3,6 +3,7 @@
 #include "app/DriveSession.h"
 #include "app/GameHost.h"
 
+#include "engine/core/FrameLimiter.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/input/SdlInput.h"
@@ -14,11 +15,18 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
+#include <cmath>
 
 namespace app {
 
 namespace {
 constexpr double kMaxFrameSeconds = 0.1; // a stall (a dragged window) is not replayed as game time
+constexpr double kDefaultFps = 60;
+// The game is portrait: its screen's shape stays between these, letterboxed inside the window.
+constexpr double kNarrowest = 9.0 / 21.0;
+constexpr double kWidest = 3.0 / 4.0;
 
 } // namespace
 
@@ -62,7 +70,7 @@ bool Window::Open(const std::string& title, int width, int height) {
         engine::Log::Error("Cannot create an OpenGL 3.3 context: {}", SDL_GetError());
         return false;
     }
-    SDL_GL_SetSwapInterval(1);
+    m_vsync = SDL_GL_SetSwapInterval(1) == 0 && SDL_GL_GetSwapInterval() != 0;
     m_renderer = engine::GlRenderer::Create();
     if (!m_renderer)
         return false;
@@ -74,8 +82,16 @@ bool Window::Open(const std::string& title, int width, int height) {
 void Window::SyncScreenSize() {
     int width = 0, height = 0;
     SDL_GL_GetDrawableSize(m_window, &width, &height);
-    if (width > 0 && height > 0)
-        engine::Screen::SetSize(width, height);
+    if (width <= 0 || height <= 0)
+        return;
+    const glm::ivec2 window(width, height);
+    glm::ivec2 screen = window;
+    const double aspect = static_cast<double>(width) / height;
+    if (aspect > kWidest)
+        screen.x = static_cast<int>(std::lround(height * kWidest));
+    else if (aspect < kNarrowest)
+        screen.y = static_cast<int>(std::lround(width / kNarrowest));
+    engine::Screen::SetFrame((window - screen) / 2, screen, window);
 }
 
 void Window::Draw() {
@@ -107,6 +123,15 @@ int Window::RunDrive(GameHost& host, std::istream& in, std::ostream& out) {
     return session.Run(in, out);
 }
 
+double Window::FrameCap(const AppOptions& options) const {
+    if (options.fps)
+        return *options.fps;
+    // A screenshot run steps fixed frames, so it may as well draw them as fast as it can.
+    if (!options.screenshot.empty() || m_vsync)
+        return 0;
+    return kDefaultFps;
+}
+
 int Window::Run(GameHost& host, const AppOptions& options) {
     engine::Runtime& runtime = host.Runtime();
     PrepareUi(host);
@@ -115,6 +140,9 @@ int Window::Run(GameHost& host, const AppOptions& options) {
     const int frames = capture ? std::max(options.frames, 1) : 0;
     Uint64 last = SDL_GetPerformanceCounter();
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    engine::FrameLimiter limiter(FrameCap(options));
+    engine::Log::Info("Frame cap: {}", limiter.Fps() > 0 ? std::to_string(static_cast<int>(limiter.Fps())) + " fps"
+                                                         : std::string(m_vsync ? "vsync" : "none"));
     bool running = true;
     for (int frame = 1; running; ++frame) {
         SDL_Event event;
@@ -141,6 +169,9 @@ int Window::Run(GameHost& host, const AppOptions& options) {
                 return 1;
         }
         SDL_GL_SwapWindow(m_window);
+        const double wait = limiter.WaitSeconds(static_cast<double>(SDL_GetPerformanceCounter()) / frequency);
+        if (wait > 0)
+            std::this_thread::sleep_for(std::chrono::duration<double>(wait));
     }
     return 0;
 }

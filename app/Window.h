@@ -38,9 +38,13 @@ private:
     void PrepareUi(GameHost& host);
     void Draw();
 
+    // The frame cap for this run: --fps, else 60 unless vsync holds the frames back.
+    double FrameCap(const AppOptions& options) const;
+
     SDL_Window* m_window = nullptr;
     void* m_context = nullptr;
     std::unique_ptr<engine::GlRenderer> m_renderer;
+    bool m_vsync = false; // the driver took a swap interval of 1
 };
 
 } // namespace app

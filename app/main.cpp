@@ -4,7 +4,14 @@
 
 #include <CLI/CLI.hpp>
 
-int main(int argc, char** argv) {
+#include <cstdio>
+#include <exception>
+#include <iostream>
+#include <string>
+
+namespace {
+
+int Run(int argc, char** argv) {
     CLI::App cli{"Heap Hunt: lift items out of the pile and drop the wanted ones into the hole."};
     cli.require_subcommand(0, 1);
     cli.fallthrough(); // the shared options may follow the mode: `heaphunt play --data-dir X`
@@ -20,6 +27,18 @@ int main(int argc, char** argv) {
     play->add_option("--drive", options.driveScript,
                      "Drive the window with protocol requests from this file ('-': standard input); "
                      "adds the \"screenshot\" request");
+    play->add_option("--fps", options.fps, "Frame cap (default 60 without vsync; 0: none)")
+        ->check(CLI::NonNegativeNumber);
+    std::string size;
+    play->add_option("--size", size, "Window size, WIDTHxHEIGHT (default 540x960)")
+        ->check([](const std::string& text) {
+            int w = 0, h = 0;
+            char x = 0;
+            return std::sscanf(text.c_str(), "%d%c%d", &w, &x, &h) == 3 && (x == 'x' || x == 'X') && w >= 64 &&
+                           h >= 64 && w <= 8192 && h <= 8192
+                       ? std::string()
+                       : std::string("--size must be WIDTHxHEIGHT, each 64 ... 8192");
+        });
 
     auto* drive = cli.add_subcommand("drive", "Run headless, driven by JSON lines on standard input");
     drive->add_option("--scene", options.scene, "Scene to open first");
@@ -30,6 +49,10 @@ int main(int argc, char** argv) {
     auto* autoplay = app::AddAutoplayCommand(cli, autoplayOptions);
 
     CLI11_PARSE(cli, argc, argv);
+    if (!size.empty()) {
+        char x = 0;
+        std::sscanf(size.c_str(), "%d%c%d", &options.windowWidth, &x, &options.windowHeight);
+    }
     if (autoplay->parsed())
         return app::RunAutoplay(options, autoplayOptions);
     if (drive->parsed())
@@ -37,4 +60,18 @@ int main(int argc, char** argv) {
     if (check->parsed())
         return app::RunCheckContent(options);
     return app::RunPlay(options);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception& error) {
+        // Nothing should get here; if something does, say what rather than abort without a word.
+        std::cerr << "heaphunt: " << error.what() << '\n';
+    } catch (...) {
+        std::cerr << "heaphunt: stopped by an unknown error\n";
+    }
+    return 1;
 }

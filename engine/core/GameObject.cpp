@@ -5,6 +5,7 @@
 #include "engine/core/Scene.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace engine {
 
@@ -92,9 +93,12 @@ void GameObject::DontDestroyOnLoad(GameObject* object) {
 }
 
 std::string GameObject::Path() const {
-    std::string path = m_name;
+    std::vector<const std::string*> names{&m_name};
     for (Transform* t = m_transform->Parent(); t; t = t->Parent())
-        path = t->Name() + "/" + path;
+        names.push_back(&t->Name());
+    std::string path = *names.back();
+    for (auto name = names.rbegin() + 1; name != names.rend(); ++name)
+        path.append(1, '/').append(**name);
     return path;
 }
 

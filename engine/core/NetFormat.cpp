@@ -128,8 +128,11 @@ std::optional<std::string> FormatNumber(const FormatArg::Value& value, std::stri
         if (integer) {
             // Kept in integer arithmetic: a double would lose digits past 2^53.
             text = std::to_string(*integer);
-            if (decimals > 0)
-                text += "." + std::string(static_cast<size_t>(decimals), '0');
+            if (decimals > 0) {
+                // Appended in two steps: "." + string(n, '0') trips a false -Wrestrict in GCC 12 at -O3.
+                text += '.';
+                text.append(static_cast<size_t>(decimals), '0');
+            }
         } else if (!std::isfinite(number)) {
             return DefaultFloat(number);
         } else {

@@ -15,7 +15,9 @@ struct Rect {
     glm::vec2 Center() const { return {x + width / 2, y + height / 2}; }
 };
 
-// The window (or the headless pretend screen): size in pixels, density and the safe area.
+// The window (or the headless pretend screen): size in pixels, density and the safe area. The
+// game's screen may be a part of the window (a portrait game letterboxed in a landscape window):
+// Origin is where it starts inside the window's drawable, WindowSize the drawable's size.
 class Screen {
 public:
     static int Width() { return s_width; }
@@ -28,7 +30,18 @@ public:
     static void SetSize(int width, int height) {
         s_width = width;
         s_height = height;
+        s_origin = {0, 0};
+        s_window = {width, height};
     }
+    // The game's screen of size inside a drawable of window pixels, starting at origin.
+    static void SetFrame(glm::ivec2 origin, glm::ivec2 size, glm::ivec2 window) {
+        s_width = size.x;
+        s_height = size.y;
+        s_origin = origin;
+        s_window = window;
+    }
+    static glm::ivec2 Origin() { return s_origin; }
+    static glm::ivec2 WindowSize() { return s_window; }
     static void SetDpi(float dpi) { s_dpi = dpi; }
     static void SetSafeArea(const Rect& area) { s_safeArea = area; }
 
@@ -37,6 +50,8 @@ private:
     static inline int s_height = 1920;
     static inline float s_dpi = 160;
     static inline Rect s_safeArea{};
+    static inline glm::ivec2 s_origin{0, 0};
+    static inline glm::ivec2 s_window{1080, 1920};
 };
 
 } // namespace engine

@@ -12,19 +12,29 @@ namespace engine {
 
 namespace {
 
+// A drawable pixel (origin top left) to the game's screen (origin bottom left), which may sit
+// letterboxed inside the drawable.
+glm::vec2 DrawableToScreen(float x, float y) {
+    const glm::vec2 origin(Screen::Origin());
+    const float drawableHeight = static_cast<float>(Screen::WindowSize().y);
+    return {x - origin.x, drawableHeight - y - origin.y};
+}
+
 // Window points to screen pixels; the drawable may be larger than the window on high-density displays.
 glm::vec2 WindowToScreen(Uint32 windowId, int x, int y) {
-    int width = Screen::Width();
-    int height = Screen::Height();
+    const glm::ivec2 drawable = Screen::WindowSize();
+    int width = drawable.x;
+    int height = drawable.y;
     if (SDL_Window* window = SDL_GetWindowFromID(windowId))
         SDL_GetWindowSize(window, &width, &height);
-    const float sx = width > 0 ? static_cast<float>(Screen::Width()) / static_cast<float>(width) : 1.0f;
-    const float sy = height > 0 ? static_cast<float>(Screen::Height()) / static_cast<float>(height) : 1.0f;
-    return {static_cast<float>(x) * sx, static_cast<float>(Screen::Height()) - static_cast<float>(y) * sy};
+    const float sx = width > 0 ? static_cast<float>(drawable.x) / static_cast<float>(width) : 1.0f;
+    const float sy = height > 0 ? static_cast<float>(drawable.y) / static_cast<float>(height) : 1.0f;
+    return DrawableToScreen(static_cast<float>(x) * sx, static_cast<float>(y) * sy);
 }
 
 glm::vec2 FingerToScreen(float x, float y) {
-    return {x * static_cast<float>(Screen::Width()), (1.0f - y) * static_cast<float>(Screen::Height())};
+    const glm::vec2 drawable(Screen::WindowSize());
+    return DrawableToScreen(x * drawable.x, y * drawable.y);
 }
 
 int MousePointer(Uint8 button) {

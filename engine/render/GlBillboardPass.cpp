@@ -13,7 +13,8 @@ namespace engine {
 namespace {
 
 const void* Offset(size_t bytes) {
-    return reinterpret_cast<const void*>(static_cast<uintptr_t>(bytes));
+    // GL takes offsets into the bound buffer as pointers.
+    return reinterpret_cast<const void*>(static_cast<uintptr_t>(bytes)); // NOLINT(performance-no-int-to-ptr)
 }
 
 } // namespace

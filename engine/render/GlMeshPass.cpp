@@ -17,7 +17,8 @@ constexpr GLuint kInstanceColor = 6;
 constexpr GLuint kInstanceNormal = 7; // three columns
 
 const void* Offset(size_t bytes) {
-    return reinterpret_cast<const void*>(static_cast<uintptr_t>(bytes));
+    // GL takes offsets into the bound buffer as pointers.
+    return reinterpret_cast<const void*>(static_cast<uintptr_t>(bytes)); // NOLINT(performance-no-int-to-ptr)
 }
 
 } // namespace

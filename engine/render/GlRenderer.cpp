@@ -94,10 +94,20 @@ void GlRenderer::Render(const RenderFrame& frame) {
     if (size.x <= 0 || size.y <= 0)
         return;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, size.x, size.y);
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_TRUE);
+    const glm::ivec2 origin = Screen::Origin();
+    const glm::ivec2 window = glm::max(Screen::WindowSize(), size);
+    if (origin != glm::ivec2(0) || window != size) {
+        // Letterboxed: black bars around the game's screen, which alone is drawn into.
+        glViewport(0, 0, window.x, window.y);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(origin.x, origin.y, size.x, size.y);
+    }
+    glViewport(origin.x, origin.y, size.x, size.y);
     GatherBillboards(frame, m_billboards);
     bool cleared = false;
     for (Camera* camera : frame.cameras) {
@@ -127,7 +137,8 @@ void GlRenderer::Render(const RenderFrame& frame) {
         m_stats.uiQuads = static_cast<int>(frame.ui->quads.size());
     }
     m_stats.drawCalls = m_stats.meshDrawCalls + m_stats.billboardDrawCalls + m_stats.uiDrawCalls;
-    m_frameSize = size;
+    glDisable(GL_SCISSOR_TEST);
+    m_frameSize = window;
     CheckErrors("a frame");
 }
 
@@ -278,8 +289,7 @@ TextureId GlRenderer::RenderPortrait(GameObject& templateInstance, int size) {
     glDeleteRenderbuffers(1, &depth);
     if (colour)
         glDeleteRenderbuffers(1, &colour);
-    const glm::ivec2 screen = m_frameSize.x > 0 ? m_frameSize : glm::ivec2(Screen::Width(), Screen::Height());
-    glViewport(0, 0, screen.x, screen.y);
+    glViewport(Screen::Origin().x, Screen::Origin().y, Screen::Width(), Screen::Height());
     CheckErrors("a portrait");
     if (!complete) {
         glDeleteTextures(1, &texture);

@@ -12,7 +12,8 @@ namespace engine {
 namespace {
 
 const void* Offset(size_t bytes) {
-    return reinterpret_cast<const void*>(static_cast<uintptr_t>(bytes));
+    // GL takes offsets into the bound buffer as pointers.
+    return reinterpret_cast<const void*>(static_cast<uintptr_t>(bytes)); // NOLINT(performance-no-int-to-ptr)
 }
 
 } // namespace
@@ -149,7 +150,7 @@ int GlUiPass::Draw(const UiDrawList& list, glm::ivec2 screenSize, const PictureL
     for (const UiBatch& batch : m_batcher.Batches()) {
         glBindTexture(GL_TEXTURE_2D, picture(batch.picture));
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.count * 6), GL_UNSIGNED_INT,
-                       Offset(batch.first * 6 * sizeof(uint32_t)));
+                       Offset(size_t{batch.first} * 6 * sizeof(uint32_t)));
     }
     glBindVertexArray(0);
     glDisable(GL_BLEND);

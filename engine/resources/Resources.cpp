@@ -81,7 +81,7 @@ std::filesystem::path Resources::FindContentDir(const std::filesystem::path& exp
             dir = dir.parent_path();
         }
     }
-    const std::filesystem::path fallback = Normal("content");
+    std::filesystem::path fallback = Normal("content");
     if (!IsDirectory(fallback)) {
         Log::Error("Content folder not found; using {}", fallback.string());
     }

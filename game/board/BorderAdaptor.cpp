@@ -3,8 +3,11 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/RectTransform.h"
+#include "game/board/PlayField.h"
 #include "game/board/SafeAreaAdaptor.h"
 #include "game/board/Utils.h"
+
+#include <array>
 
 namespace game {
 
@@ -12,6 +15,17 @@ void BorderAdaptor::OnEnable() {
     ApplyBoard();
     SafeAreaAdaptor::Instance()->SafeArea();
     ApplyBoard();
+}
+
+void BorderAdaptor::OnDisable() {
+    PlayField::Clear();
+}
+
+glm::vec3 BorderAdaptor::InnerEdgeOnFloor(const engine::RectTransform& bar, bool topBar, const glm::vec3& forward) {
+    // Corners: bottom-left, bottom-right, top-right, top-left.
+    const std::array<glm::vec3, 4> corners = bar.GetWorldCorners();
+    const glm::vec3 edge = topBar ? (corners[0] + corners[1]) * 0.5f : (corners[2] + corners[3]) * 0.5f;
+    return Utils::GetRayIntersectionPlane(edge, forward, {0, kFloorPlaneY, 0}, {0, 1, 0});
 }
 
 void BorderAdaptor::ApplyBoard() {
@@ -29,23 +43,33 @@ void BorderAdaptor::ApplyBoard() {
             Rightboard->Position(right);
         }
     }
-    // Where the camera sees a bar on the floor.
+    PlayField field;
+    field.left = -halfWidth;
+    field.right = halfWidth;
     const glm::vec3 forward = camera->GetTransform().Forward();
-    auto onFloor = [&forward](const engine::RectTransform& bar) {
-        return Utils::GetRayIntersectionPlane(bar.WorldPosition(), forward, {0, kFloorPlaneY, 0}, {0, 1, 0});
-    };
-    if (TopbannerUI && TopBorder)
-        TopBorder->Position(onFloor(*TopbannerUI) + glm::vec3(0, 0, kEndOffset));
+    if (TopbannerUI) {
+        const glm::vec3 top = InnerEdgeOnFloor(*TopbannerUI, true, forward);
+        field.top = top.z;
+        if (TopBorder)
+            TopBorder->Position(top + glm::vec3(0, 0, kEndOffset));
+    }
     if (BottomUI) {
-        const glm::vec3 bottom = onFloor(*BottomUI);
+        const glm::vec3 bottom = InnerEdgeOnFloor(*BottomUI, false, forward);
+        field.bottom = bottom.z;
         if (BottomBorder)
             BottomBorder->Position(bottom + glm::vec3(0, 0, -kEndOffset));
         if (MatchPoint) {
+            // The match point keeps to the bar's own line (its centre), which puts the hole's rim on
+            // the bar's inner edge.
+            const glm::vec3 line = Utils::GetRayIntersectionPlane(BottomUI->WorldPosition(), forward,
+                                                                  {0, kFloorPlaneY, 0}, {0, 1, 0});
             glm::vec3 point = MatchPoint->Position();
-            point.z = bottom.z + kMatchPointOffset;
+            point.z = line.z + kMatchPointOffset;
             MatchPoint->Position(point);
         }
     }
+    if (TopbannerUI && BottomUI)
+        PlayField::Current(field);
 }
 
 } // namespace game

@@ -6,12 +6,14 @@
 #include "engine/core/Random.h"
 #include "engine/resources/Resources.h"
 #include "game/board/ObjectItem.h"
+#include "game/board/PlayField.h"
 #include "game/data/ResLoader.h"
 #include "game/data/StageManager.h"
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <numeric>
 
 namespace game {
@@ -21,6 +23,23 @@ namespace {
 std::string LastSegment(std::string_view path) {
     const size_t slash = path.find_last_of('/');
     return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+// Whether a grid slot lies in the field: the outer columns of the widest grid stand a little
+// closer to the side walls than an item's half size, which the pile settles out.
+constexpr float kGridSideMargin = 0.3f;
+
+bool FitsField(const glm::vec3& world) {
+    const PlayField& field = PlayField::Current();
+    return world.x >= field.left + kGridSideMargin && world.x <= field.right - kGridSideMargin &&
+           world.z >= field.bottom + PlayField::kItemMargin && world.z <= field.top - PlayField::kItemMargin;
+}
+
+glm::vec3 IntoField(glm::vec3 world) {
+    const PlayField& field = PlayField::Current();
+    const glm::vec3 across = field.Clamp(world, kGridSideMargin);
+    const glm::vec3 along = field.Clamp(world, PlayField::kItemMargin);
+    return {across.x, world.y, along.z};
 }
 
 bool Contains(const std::vector<std::string>& ids, std::string_view id) {
@@ -142,11 +161,22 @@ void GeneratorObject::Arrange(const std::vector<engine::GameObject*>& items, boo
     const std::vector<int> kept = engine::RandomOrder(slots, n);
     const int xCount = ColumnCount(n);
     const int zCount = RowCount(n);
+    const int layers = static_cast<int>((slots.size() + static_cast<size_t>(xCount * zCount) - 1) /
+                                        static_cast<size_t>(xCount * zCount));
+    // Slots the field cannot hold on this screen (the top row of the largest grids on a 9 : 16
+    // screen) are laid above the grid instead, one per layer and column, and fall into the field.
+    std::map<std::pair<int, bool>, int> raised; // (column, top side) -> slots laid there so far
     for (size_t k = 0; k < n; ++k) {
         engine::GameObject* object = items[k];
         if (!object)
             continue;
-        const glm::vec3 world = ToWorld(AllocatePosition(kept[k], xCount, zCount));
+        glm::vec3 world = ToWorld(AllocatePosition(kept[k], xCount, zCount));
+        if (!FitsField(world)) {
+            const bool topSide = world.z > 0;
+            const int column = (kept[k] + xCount / 2) % xCount;
+            world = IntoField(world);
+            world.y = yStart + static_cast<float>(layers + raised[{column, topSide}]++);
+        }
         ObjectItem* item = object->GetComponent<ObjectItem>();
         if (animation && item)
             item->MoveTo(world);
@@ -158,7 +188,8 @@ void GeneratorObject::Arrange(const std::vector<engine::GameObject*>& items, boo
 void GeneratorObject::TutorialArrange(const std::vector<engine::GameObject*>& items) {
     for (size_t i = 0; i < items.size(); ++i)
         if (items[i])
-            items[i]->GetTransform().Position(ToWorld({2.1f * static_cast<float>(i) - 2.1f, 0, 0}));
+            items[i]->GetTransform().Position(
+                PlayField::Current().Clamp(ToWorld({2.1f * static_cast<float>(i) - 2.1f, 0, 0})));
 }
 
 void GeneratorObject::SpecialTutorialArrange(const std::vector<engine::GameObject*>& items) {
@@ -167,7 +198,8 @@ void GeneratorObject::SpecialTutorialArrange(const std::vector<engine::GameObjec
     for (engine::GameObject* object : items) {
         const ObjectItem* item = object ? object->GetComponent<ObjectItem>() : nullptr;
         if (item && item->Id() == "lightning") {
-            object->GetTransform().Position({-2, 0.3f, -6});
+            // The spot (-2, 0.3, -6) lies inside this scene's bottom wall: bring it into the field.
+            object->GetTransform().Position(PlayField::Current().Clamp({-2, 0.3f, -6}));
             return;
         }
     }

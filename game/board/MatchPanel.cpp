@@ -58,7 +58,7 @@ int CurrentStage() {
 
 } // namespace
 
-MatchPanel::Template MatchPanel::BurstEffect(std::string name, const glm::vec4& color) {
+MatchPanel::Template MatchPanel::BurstEffect(const std::string& name, const glm::vec4& color) {
     Template effect;
     effect.name = name;
     effect.factory = [name, color](engine::Transform* parent) {
@@ -296,7 +296,7 @@ engine::GameObject* MatchPanel::SpawnEffect(const Template& effect) const {
     return engine::Pool::Main().Spawn(effect.name, effect.factory, EffectsContainer.Get());
 }
 
-void MatchPanel::Hint(std::function<void(bool)> callback) {
+void MatchPanel::Hint(const std::function<void(bool)>& callback) {
     const std::vector<ObjectItem*> items = GeneratorObject::Instance().FindRandomInGoal(ActiveTargets(), 1);
     const bool found = !items.empty();
     if (found)
@@ -335,7 +335,7 @@ void MatchPanel::SuckUp(int quantity, SuckupCallback callback) {
     PlayEffect(MagnetEffect.Get());
 }
 
-void MatchPanel::lightning(int count, std::function<void(int)> callback) {
+void MatchPanel::lightning(int count, const std::function<void(int)>& callback) {
     const std::vector<ObjectItem*> items =
         GeneratorObject::Instance().FindRandomInBoard(static_cast<size_t>(std::max(count, 0)));
     for (size_t i = 0; i < items.size(); ++i) {

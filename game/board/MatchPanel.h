@@ -85,7 +85,7 @@ class MatchPanel final : public engine::Component {
 
     // A plain effect template (a burst of billboards in one colour), for effects the scene has no
     // finer content for.
-    static Template BurstEffect(std::string name, const glm::vec4& color);
+    static Template BurstEffect(const std::string& name, const glm::vec4& color);
 
     // Adds the zone to the object carrying the hole's trigger volume; the rest is set on the result.
     static MatchPanel* Build(engine::GameObject& zone, HoleManager& hole);
@@ -98,13 +98,13 @@ class MatchPanel final : public engine::Component {
     // An item reports from the preview above the hole.
     void HandleFinished(ObjectItem* item, bool isMatch);
     // Sends one wanted item into the hole; callback(false) when none is on the board.
-    void Hint(std::function<void(bool)> callback);
+    void Hint(const std::function<void(bool)>& callback);
     void Shuffle();
     void Freeze(std::function<void()> finished);
     // Sends up to quantity wanted items to the magnet; callback gets how many, once all have arrived.
     void SuckUp(int quantity, SuckupCallback callback);
     // Strikes up to count decoys (keys are spared); callback, if set, gets how many were found.
-    void lightning(int count, std::function<void(int)> callback);
+    void lightning(int count, const std::function<void(int)>& callback);
     // Enlarges one wanted item (or a key when no card is open).
     void Enlarge();
     // At every level start: the counters and the goal row.

@@ -16,6 +16,7 @@
 #include "engine/resources/ComponentRegistry.h"
 #include "engine/tween/Tween.h"
 #include "engine/tween/Tweens.h"
+#include "game/board/PlayField.h"
 #include "game/board/Utils.h"
 #include "game/data/MonoUtils.h"
 #include "game/data/UBus.h"
@@ -45,6 +46,8 @@ constexpr float kThrowMaxTime = 1.5f;
 constexpr glm::vec3 kDropPush{0, -10, 0};
 constexpr float kDropScaleDuration = 0.2f;
 constexpr const char* kMatchPoint = "MatchPoint";
+// A resting item whose centre lies this far beyond the field's edge has got past a wall.
+constexpr float kOutsideFieldTolerance = 0.25f;
 
 void SetLayerBelow(engine::GameObject& object, int layer) {
     if (object.Layer() == engine::Layers::Default)
@@ -178,14 +181,22 @@ void ObjectItem::Update() {
     if (isRaising)
         RaiseStep(engine::Time::DeltaTime());
     const glm::vec3 p = GetTransform().Position();
-    if (glm::any(glm::lessThan(p, minPos)) || glm::any(glm::greaterThan(p, maxPos)))
+    if (glm::any(glm::lessThan(p, minPos)) || glm::any(glm::greaterThan(p, maxPos)) || EscapedField(p))
         ResetState();
+}
+
+bool ObjectItem::EscapedField(const glm::vec3& position) const {
+    // Only a body left to physics: flights and the finger put items where they mean to.
+    if (!rigidBody || rigidBody->IsKinematic() || isDraging || isRaising || _match || NoCollider)
+        return false;
+    return !PlayField::Current().Contains(position, -kOutsideFieldTolerance);
 }
 
 void ObjectItem::ResetState() {
     if (NoCollider)
         return;
     GetTransform().LocalPosition(kResetPosition);
+    GetTransform().Position(PlayField::Current().Clamp(GetTransform().Position()));
     if (rigidBody) {
         rigidBody->IsKinematic(false);
         rigidBody->UseGravity(true);
@@ -229,6 +240,12 @@ glm::vec3 ObjectItem::CheckSaveArea(glm::vec3 position) const {
     const float zMin = Utils::GetCameraRayIntersection(glm::vec3(0, 0, safeArea.y), position, kUp).z;
     position.x = std::clamp(position.x, safeArea.x, safeArea.x + safeArea.width);
     position.z = std::min(std::max(position.z, zMin), safeArea.y + safeArea.height);
+    // The drag area is the camera's; the item is held over the field the player sees.
+    const PlayField& field = PlayField::Current();
+    if (field.Bounded()) {
+        position.x = std::clamp(position.x, field.left, field.right);
+        position.z = std::clamp(position.z, field.bottom, field.top - PlayField::kItemMargin);
+    }
     return position;
 }
 

@@ -101,6 +101,8 @@ class ObjectItem final : public engine::Component {
     void Reset();
     // Bounds reset: 8 units above the board container, falling.
     void ResetState();
+    // Whether a body at rest under physics has left the field (over a wall, say).
+    bool EscapedField(const glm::vec3& position) const;
     // The touch point on the drag plane, clamped to the drag area.
     glm::vec3 TouchPoint() const;
     glm::vec3 CheckSaveArea(glm::vec3 position) const;
@@ -111,13 +113,13 @@ class ObjectItem final : public engine::Component {
 
     // Flights.
     void FlipInMatchPreview();
-    void AutoMerge(const glm::vec3& target, float deplay, bool isHint);
+    void AutoMerge(const glm::vec3& target, float delay, bool isHint);
     void Collect(const glm::vec3& target, std::function<void()> finished);
     void PushBack(const glm::vec3& target, std::function<void()> callback);
     void Launch(const glm::vec3& target, float duration, engine::GameObject* tail);
     void Shuffle();
     glm::vec3 ShuffleTarget();
-    void Lightning(engine::GameObject* light, engine::GameObject* clound, float deplay, int index);
+    void Lightning(engine::GameObject* light, engine::GameObject* cloud, float delay, int index);
     void Enlarge(engine::GameObject* effect);
     void MoveTo(const glm::vec3& target);
     void UnFreeze() { ForbidTouch = false; }

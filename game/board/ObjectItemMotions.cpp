@@ -14,6 +14,7 @@
 #include "engine/tween/Sequence.h"
 #include "engine/tween/Tween.h"
 #include "engine/tween/Tweens.h"
+#include "game/board/PlayField.h"
 #include "game/board/Utils.h"
 #include "game/services/AudioManager.h"
 
@@ -28,6 +29,9 @@ namespace {
 constexpr glm::vec3 kUp{0, 1, 0};
 
 constexpr float kFlipDuration = 0.1f;
+// A launch hands its flight's speed on to the body, at most this fast: the chest's and the mystery
+// box's short flights would otherwise throw their contents over the walls.
+constexpr float kMaxLaunchSpeed = 3.0f;
 // The preview hangs this far above the zone's place, plus half the item's height.
 constexpr float kPreviewLift = 0.9f;
 
@@ -132,7 +136,7 @@ void ObjectItem::FlipInMatchPreview() {
         });
 }
 
-void ObjectItem::AutoMerge(const glm::vec3& target, float deplay, bool isHint) {
+void ObjectItem::AutoMerge(const glm::vec3& target, float delay, bool isHint) {
     SetTrigger(true);
     if (rigidBody) {
         rigidBody->UseGravity(false);
@@ -152,7 +156,7 @@ void ObjectItem::AutoMerge(const glm::vec3& target, float deplay, bool isHint) {
     engine::Transform* transform = &GetTransform();
     engine::Ref<ObjectItem> self(this);
     engine::Sequence::Create()
-        .AppendInterval(deplay)
+        .AppendInterval(delay)
         .Append(engine::Tween::Move(transform, lifted, kMergeLiftDuration).SetEase(engine::Ease::Linear))
         .Join(engine::Tween::Scale(transform, localeScale * zoom * kMergeLiftScale, kMergeLiftDuration)
                   .SetEase(engine::Ease::Linear))
@@ -206,8 +210,10 @@ void ObjectItem::PushBack(const glm::vec3& target, std::function<void()> callbac
             const float z = engine::Random::Range(2.0f, 3.2f);
             const float y = engine::Random::Range(1.5f, 2.5f);
             const float x = s.x + engine::Random::Range(-2.0f, 2.0f);
+            // The hop lands inside the field, whatever the screen's shape.
+            const glm::vec3 landing = PlayField::Current().Clamp({x, y, z});
             engine::Tween::Scale(&item->GetTransform(), item->LocaleScale(), kPushScaleDuration);
-            item->TweenBodyPath({s, s + kUp, glm::vec3(x, y, z)}, kPushHopDuration, [self] {
+            item->TweenBodyPath({s, s + kUp, landing}, kPushHopDuration, [self] {
                 ObjectItem* landed = self.Get();
                 if (!landed)
                     return;
@@ -220,10 +226,11 @@ void ObjectItem::PushBack(const glm::vec3& target, std::function<void()> callbac
         });
 }
 
-void ObjectItem::Launch(const glm::vec3& target, float duration, engine::GameObject* tail) {
+void ObjectItem::Launch(const glm::vec3& aim, float duration, engine::GameObject* tail) {
     engine::Tweens::Kill(&GetTransform(), true);
     EnterFlight(false);
     const glm::vec3 start = GetTransform().Position();
+    const glm::vec3 target = PlayField::Current().Clamp(aim);
     engine::Ref<engine::GameObject> tailRef(tail);
     if (tail) {
         tail->SetActive(true);
@@ -231,7 +238,9 @@ void ObjectItem::Launch(const glm::vec3& target, float duration, engine::GameObj
         PlayParticles(*tail);
         engine::Tween::Move(&tail->GetTransform(), target, duration);
     }
-    const glm::vec3 velocity = duration > 0 ? (target - start) / duration : glm::vec3(0);
+    glm::vec3 velocity = duration > 0 ? (target - start) / duration : glm::vec3(0);
+    if (const float speed = glm::length(velocity); speed > kMaxLaunchSpeed)
+        velocity *= kMaxLaunchSpeed / speed;
     engine::Ref<ObjectItem> self(this);
     TweenBodyPath({target}, duration, [self, velocity, tailRef] {
         ObjectItem* item = self.Get();
@@ -286,12 +295,17 @@ glm::vec3 ObjectItem::ShuffleTarget() {
     const float dy = std::max(0.0f, c);
 
     std::vector<glm::vec3> candidates;
+    const engine::Transform* parent = GetTransform().Parent();
     for (int i = 0; i < 9; ++i) {
         if (i == 4)
             continue;
         const float o = local.x - static_cast<float>(i % 3 - 1) * kShufflePitch;
         const float r = local.z + static_cast<float>(i / 3 - 1) * kShufflePitch;
         if (!safeArea.Contains({o, r}))
+            continue;
+        // The drag area reaches under the top bar; a jump goes only where the field is seen.
+        const glm::vec3 world = parent ? parent->TransformPoint({o, local.y, r}) : glm::vec3(o, local.y, r);
+        if (!PlayField::Current().Contains(world, PlayField::kItemMargin))
             continue;
         const glm::vec3 ray(o - local.x, dy, r - local.z);
         engine::RaycastHit hit;
@@ -304,21 +318,21 @@ glm::vec3 ObjectItem::ShuffleTarget() {
     return engine::RandomOrder(candidates, 1).front();
 }
 
-void ObjectItem::Lightning(engine::GameObject* light, engine::GameObject* clound, float deplay, int index) {
+void ObjectItem::Lightning(engine::GameObject* light, engine::GameObject* cloud, float delay, int index) {
     const glm::vec3 b = Utils::Bounds(GetGameObject(), true);
     const float shown = GetTransform().LocalScale().x;
     const float k = shown != 0 ? localeScale.x / shown : 1.0f;
     const float m = glm::length(glm::vec3(0, b.y * k * 0.5f, -b.z * k * 0.7f));
     const glm::vec3 position = GetTransform().Position();
     const glm::vec3 spot = position + TowardsCamera(position) * m;
-    for (engine::GameObject* effect : {light, clound}) {
+    for (engine::GameObject* effect : {light, cloud}) {
         if (!effect)
             continue;
         effect->SetActive(false);
         effect->GetTransform().Position(spot);
     }
     const std::string number = std::to_string(LightningSoundNumber(index));
-    engine::Ref<engine::GameObject> lightRef(light), cloudRef(clound);
+    engine::Ref<engine::GameObject> lightRef(light), cloudRef(cloud);
     engine::Ref<ObjectItem> self(this);
     engine::Dispatcher::Post(
         this,
@@ -331,9 +345,9 @@ void ObjectItem::Lightning(engine::GameObject* light, engine::GameObject* clound
             engine::Dispatcher::Post(
                 self.Get(),
                 [self, lightRef, cloudRef, number] {
-                    if (engine::GameObject* cloud = cloudRef.Get()) {
-                        cloud->SetActive(true);
-                        PlayParticles(*cloud);
+                    if (engine::GameObject* smoke = cloudRef.Get()) {
+                        smoke->SetActive(true);
+                        PlayParticles(*smoke);
                     }
                     AudioManager::Instance()->PlayNewSound("LightningBoltDestroy" + number);
                     engine::Dispatcher::Post(
@@ -350,7 +364,7 @@ void ObjectItem::Lightning(engine::GameObject* light, engine::GameObject* clound
                 },
                 kStrikeStep);
         },
-        deplay);
+        delay);
 }
 
 void ObjectItem::Enlarge(engine::GameObject* effect) {

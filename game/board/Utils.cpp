@@ -57,8 +57,11 @@ RelativePose PoseBelow(const engine::Transform& descendant, const engine::Transf
 } // namespace
 
 bool Utils::IsPointerOverUIObject() {
-    const std::vector<engine::UiRaycastResult> hits =
-        engine::EventSystem::Current().RaycastAll(engine::Input::PointerPosition());
+    return IsScreenPointOverUIObject(engine::Input::PointerPosition());
+}
+
+bool Utils::IsScreenPointOverUIObject(glm::vec2 screen) {
+    const std::vector<engine::UiRaycastResult> hits = engine::EventSystem::Current().RaycastAll(screen);
     int count = 0;
     for (const engine::UiRaycastResult& hit : hits) {
         if (hit.name == kFreezeOverlay)

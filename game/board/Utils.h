@@ -17,6 +17,8 @@ class Utils {
     // Whether a blocking interface element is under the pointer ("FreezeTimeOVerLay" never blocks,
     // "Content" blocks only while IsPlay is false).
     static bool IsPointerOverUIObject();
+    // The same rule at any screen point.
+    static bool IsScreenPointOverUIObject(glm::vec2 screen);
 
     // Where the main camera's ray through the first touch meets the plane through point with normal.
     // False (position (0, 0, 0)) with no active touch or when the plane lies behind the camera.

@@ -281,12 +281,4 @@ void CountDown::Clearance(std::function<void()> callback) {
         kCallbackDelay + spacing * static_cast<float>(stars));
 }
 
-void CountDown::Describe(nlohmann::json& out) const {
-    out["shown"] = timeText ? timeText->Value() : Format(_duration);
-    out["left"] = _duration;
-    out["stopped"] = _stop;
-    out["frozen"] = _freeze;
-    out["showing"] = IsShowing();
-}
-
 } // namespace game

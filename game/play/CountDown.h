@@ -5,7 +5,6 @@
 #include "engine/tween/Sequence.h"
 
 #include <glm/glm.hpp>
-#include <nlohmann/json_fwd.hpp>
 
 #include <functional>
 #include <memory>
@@ -63,9 +62,6 @@ class CountDown final : public engine::Component {
     void Reset();
     // Turns the time left into stars (one per full 30 s) and calls callback when they have left.
     void Clearance(std::function<void()> callback);
-
-    // The drive protocol's view: shown, left, stopped, frozen.
-    void Describe(nlohmann::json& out) const;
 
     void HandleUbusEvent(const UBusEvent& evt);
 

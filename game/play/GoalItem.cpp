@@ -3,6 +3,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorCallback.h"
 #include "engine/core/GameObject.h"
+#include "engine/render/Camera.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Pool.h"
 #include "engine/render/Renderer.h"
@@ -57,6 +58,11 @@ engine::TextureId PortraitOf(const std::string& id) {
     if (const LoadedTemplate prefab = ResLoader::Instance().LoadPrefabs(id)) {
         engine::Pool& pool = engine::Pool::Main();
         if (engine::GameObject* instance = pool.Spawn(LastSegment(prefab.path), *prefab.factory, nullptr)) {
+            // The card shows the item as the board's camera shows it: the instance takes the pose
+            // a board item starts in, and the portrait looks the way the camera does.
+            const engine::Camera* camera = engine::Camera::Main();
+            renderer.PortraitAngles(camera ? engine::Transform::QuatToEuler(camera->GetTransform().Rotation())
+                                           : glm::vec3(90, 0, 0));
             texture = renderer.RenderPortrait(*instance, GoalItem::kPortraitSize);
             pool.Despawn(instance);
         }
@@ -192,7 +198,7 @@ void GoalItem::Match() {
     Amount(_amount - 1);
 }
 
-void GoalItem::MoveTo(glm::vec2 target, float duration, float deplay, std::function<void()> callback) {
+void GoalItem::MoveTo(glm::vec2 target, float duration, float delay, std::function<void()> callback) {
     OnOpenCallback = std::move(callback);
     engine::RectTransform& rect = engine::RectTransform::Of(GetGameObject());
     // A newer move replaces a card's unfinished one; its own completion opens the card.
@@ -200,7 +206,7 @@ void GoalItem::MoveTo(glm::vec2 target, float duration, float deplay, std::funct
     engine::Tween::To([&rect] { return rect.AnchoredPosition(); },
                       [&rect](glm::vec2 position) { rect.AnchoredPosition(position); }, target, duration,
                       &rect)
-        .SetDelay(deplay)
+        .SetDelay(delay)
         .OnComplete([this] {
             // A card that filled up while sliding is closing: opening it again would lose its "finish".
             if (_isOpen || IsFull() || !animator)

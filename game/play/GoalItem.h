@@ -66,7 +66,7 @@ class GoalItem final : public engine::Component {
     void Match();
     // Slides the card's anchored position to target, then opens it if it is still closed.
     // callback replaces OnOpenCallback, also when empty.
-    void MoveTo(glm::vec2 target, float duration, float deplay, std::function<void()> callback);
+    void MoveTo(glm::vec2 target, float duration, float delay, std::function<void()> callback);
     void Clear();
     // The card's animation events: "open" and "finish".
     void HandleFinished(const std::string& evt);

@@ -149,7 +149,7 @@ void GoalManager::CreateGoalItem() {
     }
 }
 
-void GoalManager::AlignCard(int start, bool left, std::function<void()> callback) {
+void GoalManager::AlignCard(int start, bool left, const std::function<void()>& callback) {
     start = std::max(start, 0);
     const int count = static_cast<int>(GoalCards.size());
     const auto move = [this](int slot, float duration, float delay, std::function<void()> done) {

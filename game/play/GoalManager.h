@@ -71,7 +71,7 @@ class GoalManager final : public engine::Component {
     bool HasNextGroup() const;
     GoalItem* CreateCard();
     void CreateGoalItem();
-    void AlignCard(int start, bool left, std::function<void()> callback);
+    void AlignCard(int start, bool left, const std::function<void()>& callback);
     void Remove(GoalItem* item);
     void NextCard();
 

@@ -251,6 +251,8 @@ void LevelManager::ReviveByAdvert(engine::GameObject* popup) {
             if (CountDown* timer = manager->countDown.Get())
                 timer->Duration(timer->Duration() + kAddedSeconds);
             manager->Hide(PopupWidget::LEVEL_TIMEOUT);
+            // The time-out popup stopped the clock and only restarts it after time it sold itself.
+            UBus::Publish(UBusEventType::TIME_START);
             StageManager::Instance().AddGoldCoin(kAdvertCoins);
         },
         kGameType);

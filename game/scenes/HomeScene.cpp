@@ -57,7 +57,7 @@ HealthPoint* LivesDisplay(engine::GameObject& canvas) {
     using namespace kit;
     engine::Image* lives = Panel(canvas, "Lives", {1, 1}, {-230, -110}, {340, 120}, {0, 0, 0, 0.45f});
     engine::Image* heart =
-        Panel(lives->GetGameObject(), "Icon", {0, 0.5f}, {55, 0}, {90, 84}, palette::Heart, engine::UiShape::Heart);
+        Panel(lives->GetGameObject(), "Icon", {0, 0.5f}, {55, 0}, {90, 84}, popup::Cancel, engine::UiShape::Heart);
     lives->GetGameObject().SetActive(false); // its clock starts once every label is set
     auto* display = lives->GetGameObject().AddComponent<HealthPoint>();
     display->Quantity = Label(heart->GetGameObject(), "Amount", "", 48, palette::White, {90, 84});

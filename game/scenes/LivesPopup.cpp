@@ -17,7 +17,7 @@ engine::GameObject* BuildLivesPopup(engine::Transform* parent) {
     engine::GameObject& panel = parts.border->GetGameObject();
     auto* lives = panel.AddComponent<HealthPoint>();
 
-    engine::Image* heart = Panel(panel, "Heart", {0.5f, 0.5f}, {0, 250}, {260, 240}, palette::Heart,
+    engine::Image* heart = Panel(panel, "Heart", {0.5f, 0.5f}, {0, 250}, {260, 240}, popup::Cancel,
                                  engine::UiShape::Heart);
     lives->Quantity = Label(heart->GetGameObject(), "Quantity", "0", 110, palette::White, {240, 200});
     engine::Text* infinite = Label(heart->GetGameObject(), "Infinite", "∞", 130, palette::White, {240, 200});

@@ -10,9 +10,11 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/board/AnroidNotchScreen.h"
+#include "game/board/BoardFit.h"
 #include "game/board/BorderAdaptor.h"
 #include "game/board/ContainerTemplates.h"
 #include "game/board/GeneratorObject.h"
@@ -35,6 +37,7 @@
 #include "game/data/StageManager.h"
 #include "game/scenes/BoxStage.h"
 #include "game/scenes/GameContext.h"
+#include "game/scenes/HoleModel.h"
 #include "game/scenes/SceneKit.h"
 #include "game/services/I18n.h"
 #include "game/play/LevelEntity.h"
@@ -81,13 +84,13 @@ engine::GameObject* Burst(const std::string& name, const glm::vec4& color, int c
     return object;
 }
 
-engine::GameObject* Shape(engine::GameObject& parent, const std::string& name, const std::string& shape,
-                          glm::vec3 position, glm::vec3 size, const glm::vec4& color) {
-    engine::GameObject* object = engine::GameObject::Create(name, &parent.GetTransform());
-    object->GetTransform().LocalPosition(position);
-    object->GetTransform().LocalScale(size);
-    object->AddComponent<engine::MeshRenderer>(shape, color);
-    return object;
+// A bar across the whole width of the screen, whatever its shape, at its anchor's height.
+void StretchAcross(engine::Image& bar, float anchorY) {
+    engine::RectTransform& rect = engine::RectTransform::Of(bar.GetGameObject());
+    const glm::vec2 position = rect.AnchoredPosition();
+    rect.Anchors({0, anchorY}, {1, anchorY});
+    rect.SizeDelta({0, rect.SizeDelta().y});
+    rect.AnchoredPosition(position);
 }
 
 // An invisible solid box, for the panels that keep the pile off the hole at the start.
@@ -97,22 +100,6 @@ engine::GameObject* Blocker(const std::string& name, glm::vec3 position, glm::ve
     object->GetTransform().LocalScale(size);
     object->AddComponent<engine::BoxCollider>()->Size(glm::vec3(1));
     return object;
-}
-
-// The hole at the bottom centre with its two doors, closed.
-engine::GameObject* Hole(glm::vec3 position) {
-    engine::GameObject* hole = engine::GameObject::Create("Hole");
-    hole->GetTransform().Position(position);
-    const float diameter = 2 * kHoleRadius;
-    Shape(*hole, "Rim", "cylinder", {0, 0.01f, 0}, {diameter + 0.36f, 0.02f, diameter + 0.36f},
-          {0.95f, 0.72f, 0.2f, 1});
-    Shape(*hole, "Pit", "cylinder", {0, 0.02f, 0}, {diameter, 0.02f, diameter}, {0.05f, 0.05f, 0.08f, 1});
-    // Each door covers half of the pit, with a dark slit between them.
-    const glm::vec3 door{kHoleRadius - 0.05f, 0.03f, diameter * 0.8f};
-    const glm::vec4 doorColor{0.42f, 0.46f, 0.54f, 1};
-    Shape(*hole, "DoorLeft", "box", {-kHoleRadius / 2 - 0.025f, 0.05f, 0}, door, doorColor);
-    Shape(*hole, "DoorRight", "box", {kHoleRadius / 2 + 0.025f, 0.05f, 0}, door, doorColor);
-    return hole;
 }
 
 // The level scene's popups, drawn over everything else on their own canvas.
@@ -142,11 +129,18 @@ void BuildMainScene(engine::Scene&, GameContext& context) {
     using namespace kit;
     context.CreateServices();
     RegisterContainerTemplates(context.Content());
-    TopDownCamera(palette::Night);
+    engine::Camera* camera = TopDownCamera(palette::Night);
 
     engine::GameObject& canvas = RootCanvas("Canvas")->GetGameObject();
+    // The camera and the canvas take the window's shape before the board is framed.
+    engine::GameObject* fitting = engine::GameObject::Create("BoardFit");
+    auto* fit = fitting->AddComponent<BoardFit>();
+    fit->camera = camera;
+    fit->scaler = canvas.GetComponent<engine::CanvasScaler>();
+    fit->Fit();
     engine::Image* topBar = Panel(canvas, "TopBar", {0.5f, 1}, {0, -kTopBarHeight / 2}, {1080, kTopBarHeight},
                                   palette::Night, engine::UiShape::Rect);
+    StretchAcross(*topBar, 1);
     TopBanner* banner = TopBanner::Build(canvas);
     CountDown* timer = CountDown::Build(canvas, banner->RewardStar.Get());
     engine::RectTransform::Of(timer->GetGameObject()).AnchoredPosition({330, -250});
@@ -154,6 +148,7 @@ void BuildMainScene(engine::Scene&, GameContext& context) {
     FreezeTimeOver* freeze = FreezeTimeOver::Build(canvas, timer);
     engine::Image* bottomBar = Panel(canvas, "BottomBar", {0.5f, 0}, {0, kBottomBarHeight / 2},
                                      {1080, kBottomBarHeight}, palette::Night, engine::UiShape::Rect);
+    StretchAcross(*bottomBar, 0);
     // Above the advert banner's strip, which covers the lower part of the bar.
     engine::Button* pause = Button(canvas, "PauseButton", "II", {0, 0}, {110, kBottomBarHeight - 62}, {150, 104},
                                    palette::Sky, {});
@@ -192,10 +187,13 @@ void BuildMainScene(engine::Scene&, GameContext& context) {
     border->TopbannerUI = &engine::RectTransform::Of(topBar->GetGameObject());
     border->BottomUI = &engine::RectTransform::Of(bottomBar->GetGameObject());
     framing->SetActive(true);
+    fit->border = border;
 
     // The hole keeps its place in front of the match point on every screen shape.
     const float holeZ = matchPoint->GetTransform().Position().z - kHoleBehindMatchPoint;
-    engine::GameObject* hole = Hole({0, kFloorY + 0.01f, holeZ});
+    HoleModel holeModel;
+    holeModel.radius = kHoleRadius;
+    engine::GameObject* hole = holeModel.Build({0, kFloorY + 0.01f, holeZ});
 
     // The match zone's trigger volume; solid until the level opens it. It lies on "Ignore
     // Raycast" so that a finger over the hole still picks the item under it.

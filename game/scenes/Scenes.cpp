@@ -2,10 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
-#include "game/board/LevelDescription.h"
-#include "game/data/StageManager.h"
 #include "game/scenes/GameContext.h"
-#include "game/services/PopupMananger.h"
 #include "game/store/PlyxADManager.h"
 #include "game/scenes/SceneBuilders.h"
 
@@ -23,40 +20,5 @@ std::unique_ptr<GameContext> RegisterScenes(engine::Runtime& runtime, engine::Se
 }
 
 std::string FirstScene() { return "Preload"; }
-
-void DescribeState(nlohmann::ordered_json& state) {
-    if (!StageManager::HasInstance())
-        return;
-    StageManager& store = StageManager::Instance();
-    state["stage"] = store.Stage();
-    state["coins"] = store.GetGoldCoin();
-    state["lives"] = store.Life();
-    state["unlimitedLives"] = store.LifeNoLimited();
-    state["props"] = {{"hint", store.GetPropHintCount()},
-                      {"shuffle", store.GetShuffleCount()},
-                      {"freeze", store.GetFreezeCount()},
-                      {"magnet", store.GetMagnet()},
-                      {"extraTime", store.GetExtraTime()}};
-    state["ufoStep"] = store.UfoStep();
-    state["chestStar"] = store.GetChestStar();
-    state["chestLevel"] = store.GetChestLevel();
-    state["starQuantity"] = store.StarQuantity();
-    state["starChestTarget"] = store.StarRewardTarget();
-    state["sound"] = !store.IsMute();
-    state["vibration"] = !store.NoVibration();
-    state["allLevelsDone"] = store.AllLevelsDone();
-    if (!store.CanPlayCurrent())
-        state["levelFault"] = store.LevelFault();
-    state["popups"] = nlohmann::ordered_json::array();
-    if (PopupMananger* popups = PopupMananger::Current())
-        for (PopupWidget widget : popups->OpenPopups())
-            state["popups"].push_back(std::string(PopupName(widget)));
-    if (PlyxADManager::HasInstance()) {
-        nlohmann::ordered_json ads;
-        PlyxADManager::Instance().Describe(ads);
-        state["ads"] = ads;
-    }
-    DescribeLevel(state);
-}
 
 } // namespace game

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
-
 #include <string>
 
 #include <memory>
@@ -22,7 +20,5 @@ std::unique_ptr<GameContext> RegisterScenes(engine::Runtime& runtime, engine::Se
                                             engine::Resources& resources);
 // The scene a normal launch opens first.
 std::string FirstScene();
-// What the drive protocol's "state" reports of the game beyond the engine's own fields.
-void DescribeState(nlohmann::ordered_json& state);
 
 } // namespace game

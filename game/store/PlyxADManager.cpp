@@ -108,23 +108,4 @@ void PlyxADManager::ShowCrossPromo(engine::RectTransform* contrianer, const std:
 
 void PlyxADManager::HideCrossPromo() { m_network->HideCrossPromo(); }
 
-void PlyxADManager::Describe(nlohmann::ordered_json& state) const {
-    nlohmann::ordered_json ads;
-    ads["rewardReady"] = m_network->IsRewardReady("");
-    ads["interReady"] = m_network->IsInterReady("");
-    ads["banner"] = m_network->BannerShown();
-    ads["removed"] = AdRemoved();
-    ads["showing"] = m_network->AdShowing();
-    if (const auto* local = dynamic_cast<const engine::LocalAdNetwork*>(m_network.get())) {
-        if (local->AdShowing()) {
-            ads["kind"] = local->ShowingKind();
-            ads["position"] = local->ShowingPosition();
-            ads["secondsLeft"] = local->ShowingSecondsLeft();
-        }
-        if (const auto scripted = local->ScriptedOutcome())
-            ads["outcome"] = *scripted == engine::AdOutcome::Watched ? "watched" : "closed";
-    }
-    state["ads"] = std::move(ads);
-}
-
 } // namespace game

@@ -3,7 +3,6 @@
 #include "engine/platform/IAdNetwork.h"
 #include "engine/ui/UiEvent.h"
 
-#include <nlohmann/json.hpp>
 
 #include <functional>
 #include <memory>
@@ -67,9 +66,8 @@ class PlyxADManager {
     void HideCrossPromo();
 
     engine::IAdNetwork& Network() { return *m_network; }
+    const engine::IAdNetwork& Network() const { return *m_network; }
 
-    // The drive protocol's view: state["ads"] with readiness, banner, removal and the open screen.
-    void Describe(nlohmann::ordered_json& state) const;
 
   private:
     void RaiseRewardReady();

@@ -129,3 +129,110 @@ TEST(LevelLifecycleScenario, TheCheckpointOfABackgroundedLevelSurvivesAKill) {
 }
 
 } // namespace
+
+namespace {
+
+// Stored values for the next run, written by a run of their own (the game reads them at start-up).
+void Prepare(const std::filesystem::path& data, const Json& values) {
+    DriveProcess setup(data);
+    ASSERT_EQ(setup.Send({{"cmd", "settings"}, {"set", values}})["ok"], true);
+}
+
+// Waits for the time-out popup and for its close button, which shows 1.5 s after it opens.
+bool TimeOut(DriveProcess& drive, double levelSeconds) {
+    if (!drive.UntilPopup("LEVEL_TIMEOUT", levelSeconds + 10))
+        return false;
+    drive.Advance(2);
+    return true;
+}
+
+TEST(LevelLifecycleScenario, ATimedOutLevelIsBoughtMoreTimeThenGivenUpForALife) {
+    TempDir data("lifecycle-timeout");
+    Prepare(data.Path(), {{"stage_key", 5}});
+    DriveProcess drive(data.Path());
+    StartLevel(drive);
+    Json state = drive.State();
+    ASSERT_EQ(state["level"]["stage"], 6);
+    ASSERT_EQ(state["lives"], 5);
+    ASSERT_TRUE(TimeOut(drive, state["level"]["timer"]["left"].get<double>()));
+    ASSERT_EQ(drive.TapEnding("LEVEL_TIMEOUT/PopupBorder/Coins")["ok"], true);
+    drive.Advance(4);
+    state = drive.State();
+    EXPECT_EQ(state["coins"], 0) << "the retry cost 100 coins";
+    EXPECT_FALSE(PopupOpen(state, "LEVEL_TIMEOUT"));
+    EXPECT_GT(state["level"]["timer"]["left"].get<double>(), 50);
+    EXPECT_EQ(state["level"]["timer"]["stopped"], false) << "the bought minute runs";
+
+    ASSERT_TRUE(TimeOut(drive, 70));
+    ASSERT_EQ(drive.TapEnding("LEVEL_TIMEOUT/PopupBorder/Close")["ok"], true);
+    ASSERT_TRUE(drive.UntilPopup("LEVEL_FAILED", 3));
+    state = drive.State();
+    EXPECT_EQ(state["lives"], 4) << "giving up costs one life";
+    bool timedOut = false;
+    for (const auto& event : state["analytics"])
+        timedOut |= event["event"] == "game_timeout";
+    EXPECT_TRUE(timedOut);
+    EXPECT_EQ(drive.Send({{"cmd", "settings"}, {"get", "check_point"}})["value"], nullptr);
+}
+
+TEST(LevelLifecycleScenario, ARetryWithTooFewCoinsOpensTheShopAndTakesNothing) {
+    TempDir data("lifecycle-shop");
+    Prepare(data.Path(), {{"stage_key", 5}, {"gold_coin", 99}});
+    DriveProcess drive(data.Path());
+    StartLevel(drive);
+    ASSERT_TRUE(TimeOut(drive, drive.State()["level"]["timer"]["left"].get<double>()));
+    ASSERT_EQ(drive.TapEnding("LEVEL_TIMEOUT/PopupBorder/Coins")["ok"], true);
+    drive.Advance(1);
+    const Json state = drive.State();
+    EXPECT_EQ(state["coins"], 99);
+    EXPECT_TRUE(PopupOpen(state, "SHOPPING"));
+    EXPECT_TRUE(PopupOpen(state, "LEVEL_TIMEOUT")) << "the time-out popup waits under the shop";
+}
+
+TEST(LevelLifecycleScenario, QuittingFromThePauseCostsALifeAndTheUfoStreak) {
+    TempDir data("lifecycle-pause");
+    Prepare(data.Path(), {{"stage_key", 21}, {"ufo_step", 2}});
+    DriveProcess drive(data.Path());
+    StartLevel(drive);
+    drive.Advance(4); // the UFO rush strikes first
+    ASSERT_EQ(drive.State()["ufoStep"], 2);
+    ASSERT_EQ(drive.TapEnding("Canvas/PauseButton")["ok"], true);
+    ASSERT_TRUE(drive.UntilPopup("GAME_PAUSE", 2));
+    drive.Advance(0.5);
+    ASSERT_EQ(drive.TapEnding("PausePanel/Home")["ok"], true);
+    drive.Advance(0.5);
+    ASSERT_EQ(drive.TapEnding("CheckPanel/Yes")["ok"], true) << "with a streak at stake the player confirms";
+    ASSERT_TRUE(drive.UntilScene("Home", 3));
+    const Json state = drive.State();
+    EXPECT_EQ(state["ufoStep"], 0);
+    EXPECT_EQ(state["lives"], 4);
+    EXPECT_EQ(state["stage"], 22);
+}
+
+} // namespace
+
+namespace {
+
+TEST(LevelLifecycleScenario, AWatchedAdvertRevivesTheLevelWithAMinuteAndTenCoins) {
+    TempDir data("lifecycle-revive");
+    Prepare(data.Path(), {{"stage_key", 5}});
+    DriveProcess drive(data.Path());
+    StartLevel(drive);
+    ASSERT_TRUE(TimeOut(drive, drive.State()["level"]["timer"]["left"].get<double>()));
+    const int coins = drive.State()["coins"];
+    // No advert yet: the button shows that it is loading and nothing is granted.
+    ASSERT_EQ(drive.Send({{"cmd", "ads"}, {"rewardReady", false}})["ok"], true);
+    ASSERT_EQ(drive.TapEnding("LEVEL_TIMEOUT/PopupBorder/AdsRevive")["ok"], true);
+    drive.Advance(0.5);
+    EXPECT_TRUE(PopupOpen(drive.State(), "LEVEL_TIMEOUT"));
+    ASSERT_EQ(drive.Send({{"cmd", "ads"}, {"rewardReady", true}, {"outcome", "watched"}})["ok"], true);
+    ASSERT_EQ(drive.TapEnding("LEVEL_TIMEOUT/PopupBorder/AdsRevive")["ok"], true);
+    drive.Advance(1);
+    const Json state = drive.State();
+    EXPECT_FALSE(PopupOpen(state, "LEVEL_TIMEOUT"));
+    EXPECT_EQ(state["coins"], coins + 10);
+    EXPECT_GT(state["level"]["timer"]["left"].get<double>(), 55);
+    EXPECT_EQ(state["level"]["timer"]["stopped"], false) << "the revived level's clock runs";
+}
+
+} // namespace

@@ -35,9 +35,11 @@ TEST(RetryAfterTimeOut, TheRetriedLevelCountsWhatTheHoleTakes) {
     ASSERT_TRUE(drive.UntilScene("Main", 5));
     const int lives = drive.State()["lives"];
     ASSERT_TRUE(drive.UntilPopup("LEVEL_TIMEOUT", 90));
+    drive.Advance(2); // the close button shows a moment after the popup
     ASSERT_EQ(drive.TapEnding("LEVEL_TIMEOUT/PopupBorder/Close")["ok"], true);
     ASSERT_TRUE(drive.UntilPopup("LEVEL_FAILED", 5));
-    ASSERT_EQ(drive.TapEnding("LEVEL_FAILED/PopupBorder/OK")["ok"], true);
+    drive.Advance(1);
+    ASSERT_EQ(drive.TapEnding("LEVEL_FAILED/PopupBorder/Retry")["ok"], true);
     drive.Advance(1.5);
 
     Json state = drive.State();

@@ -35,6 +35,7 @@ public:
 
     // The answer to one request; {"ok":false,"error":"no answer"} when the process has gone.
     nlohmann::json Send(const nlohmann::json& request);
+    nlohmann::json Ask(const nlohmann::json& request) { return Send(request); }
     nlohmann::json State() { return Send({{"cmd", "state"}}); }
     nlohmann::json Advance(double seconds) { return Send({{"cmd", "advance"}, {"seconds", seconds}}); }
     // Taps the first reachable button whose path ends with suffix; the answer, or an error.
@@ -50,5 +51,7 @@ private:
     int m_to = -1;
     FILE* m_from = nullptr;
 };
+
+using DriveChild = DriveProcess;
 
 } // namespace testing_support

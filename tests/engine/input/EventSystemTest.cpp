@@ -124,6 +124,11 @@ struct ButtonCase {
     bool worldGetsPress; // a cover without a handler leaves the press to the 3D object below
 };
 
+void PrintTo(const ButtonCase& c, std::ostream* out) {
+    *out << c.name << (c.releaseOutside ? ", released outside" : "") << ", " << c.clicks << " clicks"
+         << (c.worldGetsPress ? ", the world gets the press" : "");
+}
+
 class ButtonClick : public EventSystemTest, public testing::WithParamInterface<ButtonCase> {};
 
 TEST_P(ButtonClick, ClicksThroughTheEventSystemOnlyWhenAllowed) {

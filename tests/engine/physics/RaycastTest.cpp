@@ -36,6 +36,13 @@ struct MaskCase {
     std::vector<std::string> hits; // collider objects, nearest first
 };
 
+void PrintTo(const MaskCase& c, std::ostream* out) {
+    *out << c.label << " (mask " << c.mask << ", hits";
+    for (const std::string& hit : c.hits)
+        *out << ' ' << hit;
+    *out << ')';
+}
+
 class RaycastMaskTest : public RaycastTest, public ::testing::WithParamInterface<MaskCase> {};
 
 TEST_P(RaycastMaskTest, SeesOnlyTheLayersOfTheMask) {

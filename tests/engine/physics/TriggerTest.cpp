@@ -105,6 +105,24 @@ struct SwitchOffCase {
     Log expected;
 };
 
+const char* SwitchOffName(SwitchOff how) {
+    switch (how) {
+    case SwitchOff::DeactivateObject:
+        return "DeactivateObject";
+    case SwitchOff::DisableCollider:
+        return "DisableCollider";
+    case SwitchOff::DestroyObject:
+        return "DestroyObject";
+    case SwitchOff::DisableRigidbody:
+        break;
+    }
+    return "DisableRigidbody";
+}
+
+void PrintTo(const SwitchOffCase& c, std::ostream* out) {
+    *out << SwitchOffName(c.how) << ", reported after " << c.framesUntilReported << " frames";
+}
+
 class TriggerSwitchOffTest : public TriggerTest, public ::testing::WithParamInterface<SwitchOffCase> {};
 
 TEST_P(TriggerSwitchOffTest, BodyInsideAZoneExitsOnceWhenSwitchedOff) {
@@ -157,17 +175,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, TriggerSwitchOffTest,
                                            1,
                                            {"zone exit ItemPart", "part exit Zone", "item exit Zone"}}),
                          [](const ::testing::TestParamInfo<SwitchOffCase>& param) {
-                             switch (param.param.how) {
-                             case SwitchOff::DeactivateObject:
-                                 return "DeactivateObject";
-                             case SwitchOff::DisableCollider:
-                                 return "DisableCollider";
-                             case SwitchOff::DestroyObject:
-                                 return "DestroyObject";
-                             case SwitchOff::DisableRigidbody:
-                                 break;
-                             }
-                             return "DisableRigidbody";
+                             return std::string(SwitchOffName(param.param.how));
                          });
 
 // Counts reports that break the turn of enter and exit with one other collider. A body's object

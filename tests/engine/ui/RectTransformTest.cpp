@@ -32,6 +32,10 @@ std::string CaseName(const testing::TestParamInfo<WindowCase>& info) {
            (info.param.mode == CanvasRenderMode::ScreenSpaceCamera ? "Camera" : "Overlay");
 }
 
+void PrintTo(const WindowCase& c, std::ostream* out) {
+    *out << c.width << " x " << c.height << (c.mode == CanvasRenderMode::ScreenSpaceCamera ? ", camera" : ", overlay");
+}
+
 class RectLayout : public testing::TestWithParam<WindowCase> {
   protected:
     RectLayout() : m_screen(GetParam().width, GetParam().height) {

@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
+#include <ostream>
+#include <string>
 
 using namespace engine;
 using namespace uitest;
@@ -69,6 +72,21 @@ struct GroupCase {
     std::optional<float> drawnAlpha; // none: nothing drawn
 };
 
+void PrintTo(const GroupCase& c, std::ostream* out) {
+    *out << "outer alpha " << c.outerAlpha << ", inner alpha " << c.innerAlpha
+         << (c.innerIgnoresParents ? " ignoring parents" : "") << ", drawn ";
+    if (c.drawnAlpha)
+        *out << *c.drawnAlpha;
+    else
+        *out << "nothing";
+}
+
+std::string GroupName(const testing::TestParamInfo<GroupCase>& info) {
+    const auto percent = [](float alpha) { return std::to_string(std::lround(alpha * 100)); };
+    return "Outer" + percent(info.param.outerAlpha) + "Inner" + percent(info.param.innerAlpha) +
+           (info.param.innerIgnoresParents ? "IgnoringParents" : "");
+}
+
 class GroupAlpha : public testing::TestWithParam<GroupCase> {};
 
 TEST_P(GroupAlpha, MultipliesDownTheTree) {
@@ -97,7 +115,8 @@ TEST_P(GroupAlpha, MultipliesDownTheTree) {
 INSTANTIATE_TEST_SUITE_P(Cases, GroupAlpha,
                          testing::Values(GroupCase{0.5f, 0.5f, false, 0.2f},
                                          GroupCase{0.5f, 0.5f, true, 0.4f}, GroupCase{1, 1, false, 0.8f},
-                                         GroupCase{0, 1, false, std::nullopt}, GroupCase{0, 1, true, 0.8f}));
+                                         GroupCase{0, 1, false, std::nullopt}, GroupCase{0, 1, true, 0.8f}),
+                         GroupName);
 
 struct Box {
     float left, bottom, right, top;
@@ -125,6 +144,14 @@ struct AlignCase {
     int column; // 0 left, 1 centre, 2 right
     int row;    // 0 top, 1 middle, 2 bottom
 };
+
+std::string AlignName(const AlignCase& c) {
+    static const char* const rows[] = {"Upper", "Middle", "Lower"};
+    static const char* const columns[] = {"Left", "Center", "Right"};
+    return std::string(rows[c.row]) + columns[c.column];
+}
+
+void PrintTo(const AlignCase& c, std::ostream* out) { *out << AlignName(c); }
 
 class TextLayout : public testing::TestWithParam<AlignCase> {};
 
@@ -172,6 +199,7 @@ INSTANTIATE_TEST_SUITE_P(Alignments, TextLayout,
                                          AlignCase{TextAnchor::MiddleCenter, 1, 1},
                                          AlignCase{TextAnchor::LowerRight, 2, 2},
                                          AlignCase{TextAnchor::UpperRight, 2, 0},
-                                         AlignCase{TextAnchor::LowerLeft, 0, 2}));
+                                         AlignCase{TextAnchor::LowerLeft, 0, 2}),
+                         [](const testing::TestParamInfo<AlignCase>& param) { return AlignName(param.param); });
 
 } // namespace

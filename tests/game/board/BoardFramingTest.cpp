@@ -18,6 +18,7 @@
 #include "game/board/GeneratorObject.h"
 #include "game/board/NotchScreenCallback.h"
 #include "game/board/ObjectItem.h"
+#include "game/board/PlayField.h"
 #include "game/board/StageInitialEffect.h"
 #include "game/board/UIAdaptor.h"
 #include "game/data/StageManager.h"
@@ -45,15 +46,18 @@ struct FramingCase {
     const char* name;
     int width, height;
     float left;        // x of the left wall
-    float top;         // z of the top wall
-    float bottom;      // z of the bottom wall
+    float top;         // z of the top wall: 1.6 beyond the top bar's lower edge
+    float bottom;      // z of the bottom wall: 1.6 beyond the bottom bar's upper edge
     float matchPointZ; // z of the match point
 };
+
+void PrintTo(const FramingCase& c, std::ostream* out) { *out << c.name << " (" << c.width << " x " << c.height << ")"; }
 
 class BorderAdaptorTest : public ::testing::TestWithParam<FramingCase> {};
 
 // A camera of size 5 over (0, 20, 0.9), a 220-unit top bar and a 260-unit bottom bar; the
-// expected places are worked out by hand from the screen's shape.
+// expected places are worked out by hand from the screen's shape. The walls take the bars'
+// inner edges, the match point the bottom bar's centre line.
 TEST_P(BorderAdaptorTest, WallsAndMatchPointFollowTheViewAndTheBars) {
     const FramingCase c = GetParam();
     ScreenSize screen(c.width, c.height);
@@ -95,13 +99,20 @@ TEST_P(BorderAdaptorTest, WallsAndMatchPointFollowTheViewAndTheBars) {
     expect(topWall->Position(), {0, -0.2f, c.top}, "top wall");
     expect(bottomWall->Position(), {0, -0.2f, c.bottom}, "bottom wall");
     expect(matchPoint->Position(), {0.3f, 1.5f, c.matchPointZ}, "match point");
+    const PlayField& field = PlayField::Current();
+    EXPECT_NEAR(field.left, c.left + BorderAdaptor::kSideOffset, 1e-3f);
+    EXPECT_NEAR(field.right, -c.left - BorderAdaptor::kSideOffset, 1e-3f);
+    EXPECT_NEAR(field.top, c.top - BorderAdaptor::kEndOffset, 1e-3f);
+    EXPECT_NEAR(field.bottom, c.bottom + BorderAdaptor::kEndOffset, 1e-3f);
+    holder->SetActive(false);
+    EXPECT_FALSE(PlayField::Current().Bounded()) << "the field goes with the framing";
 }
 
 INSTANTIATE_TEST_SUITE_P(Aspects, BorderAdaptorTest,
-                         ::testing::Values(FramingCase{"NineBySixteen", 1080, 1920, -4.7625f, 6.927083f, -5.022917f,
+                         ::testing::Values(FramingCase{"NineBySixteen", 1080, 1920, -4.7625f, 6.354167f, -4.345833f,
                                                        -1.072917f},
-                                           FramingCase{"NineByNineteenAndAHalf", 1080, 2340, -4.257692f, 7.029915f,
-                                                       -5.144444f, -1.194444f}),
+                                           FramingCase{"NineByNineteenAndAHalf", 1080, 2340, -4.257692f, 6.559829f,
+                                                       -4.588889f, -1.194444f}),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
 
 class NotchTest : public ::testing::Test {
@@ -129,6 +140,11 @@ struct NotchCase {
     engine::Rect expected;
 };
 
+void PrintTo(const NotchCase& c, std::ostream* out) {
+    *out << c.name << " (insets " << c.answer.left << ", " << c.answer.right << ", " << c.answer.top << ", "
+         << c.answer.bottom << ")";
+}
+
 class NotchAnswerTest : public NotchTest, public ::testing::WithParamInterface<NotchCase> {};
 
 TEST_P(NotchAnswerTest, TheAnswerGivesTheSafeArea) {
@@ -155,6 +171,8 @@ struct AdaptCase {
     int width, height;
     glm::vec2 expected; // from (100, 200) at the reference 1080 x 1920
 };
+
+void PrintTo(const AdaptCase& c, std::ostream* out) { *out << c.name << " (" << c.width << " x " << c.height << ")"; }
 
 class UIAdaptorTest : public ::testing::TestWithParam<AdaptCase> {};
 
@@ -248,17 +266,95 @@ TEST_F(StageInitialEffectTest, InitBeforeTheFirstFrameSweepsThenOpens) {
     EXPECT_EQ(tutorialHidden, 1);
 }
 
-// The level scene over the packaged content, played for three seconds.
-TEST(MainSceneTest, ALevelsItemsSettleInsideTheWalls) {
+// The level scene over the packaged content at a stage and screen size.
+class MainSceneTest : public ::testing::Test {
+  protected:
+    ~MainSceneTest() override {
+        engine::Resources::SetInstance(nullptr);
+        engine::Screen::SetSize(1080, 1920);
+    }
+
+    void Load(int stage, int width = 1080, int height = 1920, int seed = 7) {
+        engine::Screen::SetSize(width, height);
+        engine::Random::Seed(seed);
+        engine::Resources::SetInstance(&resources);
+        settings->SetInt(StageManager::StageKey, stage);
+        runtime.RegisterScene("Main", [this](engine::Scene& scene) { BuildMainScene(scene, context); });
+        runtime.LoadScene("Main");
+    }
+
+    // The inner face of a part of the box along an axis (side: which face, +1 or -1).
+    static float Face(const char* part, int axis, float side) {
+        const engine::Transform& t = GameObject::Find(std::string("Box/") + part)->GetTransform();
+        return t.Position()[axis] + side * t.LossyScale()[axis] / 2;
+    }
+
     engine::Runtime runtime;
-    engine::Random::Seed(7);
-    engine::Resources resources(HH_TEST_CONTENT_DIR);
-    engine::Resources::SetInstance(&resources);
-    auto settings = engine::SettingsStore::InMemory();
-    settings->SetInt(StageManager::StageKey, 39);
-    GameContext context(*settings, resources);
-    runtime.RegisterScene("Main", [&context](engine::Scene& scene) { BuildMainScene(scene, context); });
-    runtime.LoadScene("Main");
+    engine::Resources resources{HH_TEST_CONTENT_DIR};
+    std::unique_ptr<engine::SettingsStore> settings = engine::SettingsStore::InMemory();
+    GameContext context{*settings, resources};
+};
+
+struct ShapeCase {
+    const char* name;
+    int width, height;         // the screen the scene is built on
+    int resizedW, resizedH;    // and the one it is resized to (0: none)
+};
+
+class MainSceneShapeTest : public MainSceneTest, public ::testing::WithParamInterface<ShapeCase> {};
+
+// On screen, the walls' inner faces meet the view's sides and the bars' inner edges, so the field
+// between them is exactly what is seen between the bars, on every shape and after a resize.
+TEST_P(MainSceneShapeTest, TheWallsMeetTheBarsInnerEdgesOnScreen) {
+    const ShapeCase c = GetParam();
+    Load(2, c.width, c.height);
+    runtime.Step();
+    if (c.resizedW > 0) {
+        engine::Screen::SetSize(c.resizedW, c.resizedH);
+        runtime.Step();
+    }
+    const engine::Camera* camera = engine::Camera::Main();
+    const float floorY = BorderAdaptor::kFloorPlaneY;
+    auto screenY = [camera, floorY](float z) { return camera->WorldToScreenPoint({0, floorY, z}).y; };
+    auto screenX = [camera, floorY](float x) { return camera->WorldToScreenPoint({x, floorY, 0}).x; };
+    const engine::Rect top = engine::RectTransform::Of(*GameObject::Find("Canvas/TopBar")).ScreenRect();
+    const engine::Rect bottom = engine::RectTransform::Of(*GameObject::Find("Canvas/BottomBar")).ScreenRect();
+    const float topFace = Face("WallTop", 2, -1), bottomFace = Face("WallBottom", 2, 1);
+    const float leftFace = Face("WallLeft", 0, 1), rightFace = Face("WallRight", 0, -1);
+    EXPECT_NEAR(screenY(topFace), top.y, 0.5f) << "top wall on the top bar's lower edge";
+    EXPECT_NEAR(screenY(bottomFace), bottom.y + bottom.height, 0.5f) << "bottom wall on the bottom bar's upper edge";
+    EXPECT_NEAR(screenX(leftFace), 0, 0.5f);
+    EXPECT_NEAR(screenX(rightFace), engine::Screen::Width(), 0.5f);
+    EXPECT_NEAR(top.y + top.height, engine::Screen::Height(), 0.5f) << "the top bar is on screen";
+    EXPECT_NEAR(bottom.y, 0, 0.5f);
+
+    const PlayField& field = PlayField::Current();
+    EXPECT_NEAR(field.top, topFace, 1e-3f);
+    EXPECT_NEAR(field.bottom, bottomFace, 1e-3f);
+    EXPECT_NEAR(field.left, leftFace, 1e-3f);
+    EXPECT_NEAR(field.right, rightFace, 1e-3f);
+    EXPECT_GE(field.right - field.left, 2 * 3.0f + 2 * 0.3f) << "the widest grid fits across";
+    EXPECT_GE(field.top - field.bottom, 7.5f) << "no shape makes the field shallower than at 9 : 16";
+
+    // The hole lies in the field, its rim clear of the bottom bar, and the match point in front of it.
+    const glm::vec3 hole = GameObject::Find("Hole")->GetTransform().Position();
+    const float rim = GameObject::Find("Hole/Rim")->GetTransform().LossyScale().x / 2;
+    EXPECT_GE(hole.z - rim, bottomFace - 1e-3f);
+    EXPECT_GT(GameObject::Find("MatchPoint")->GetTransform().Position().z, hole.z);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, MainSceneShapeTest,
+                         ::testing::Values(ShapeCase{"NineByTwentyOne", 1080, 2520, 0, 0},
+                                           ShapeCase{"NineBySixteen", 1080, 1920, 0, 0},
+                                           ShapeCase{"ThreeByFour", 1440, 1920, 0, 0},
+                                           ShapeCase{"Window", 540, 960, 0, 0},
+                                           ShapeCase{"ResizedTaller", 1080, 1920, 900, 2100},
+                                           ShapeCase{"ResizedWider", 1080, 1920, 1200, 1600}),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// Played for three seconds, a level's items settle inside the walls and inside the field.
+TEST_F(MainSceneTest, ALevelsItemsSettleInsideTheField) {
+    Load(39);
     runtime.Advance(3.0);
 
     const std::shared_ptr<Level> level = StageManager::Instance().CurrentStage();
@@ -273,22 +369,15 @@ TEST(MainSceneTest, ALevelsItemsSettleInsideTheWalls) {
     EXPECT_EQ(items.size(), expected);
     EXPECT_GT(items.size(), 20u);
 
-    auto face = [](const char* wall, int axis, float side) {
-        const engine::Transform& t = GameObject::Find(std::string("Box/") + wall)->GetTransform();
-        return t.Position()[axis] + side * t.LossyScale()[axis] / 2;
-    };
-    const float left = face("WallLeft", 0, 1), right = face("WallRight", 0, -1);
-    const float top = face("WallTop", 2, -1), bottom = face("WallBottom", 2, 1);
-    const float floor = face("Floor", 1, 1);
+    const float left = Face("WallLeft", 0, 1), right = Face("WallRight", 0, -1);
+    const float top = Face("WallTop", 2, -1), bottom = Face("WallBottom", 2, 1);
+    const float floor = Face("Floor", 1, 1);
     const engine::Camera* camera = engine::Camera::Main();
     EXPECT_NEAR(right, camera->OrthographicSize() * camera->Aspect(), 1e-3f) << "walls sit on the view's edges";
     EXPECT_NEAR(left, -right, 1e-3f);
     for (const ObjectItem* item : items) {
         const glm::vec3 p = item->GetTransform().Position();
-        EXPECT_GT(p.x, left);
-        EXPECT_LT(p.x, right);
-        EXPECT_GT(p.z, bottom);
-        EXPECT_LT(p.z, top);
+        EXPECT_TRUE(PlayField::Current().Contains(p)) << item->Id() << " rests outside the field";
         EXPECT_GT(p.y, floor);
         EXPECT_LT(p.y, 4.0f) << item->Id() << " should have come to rest in the pile";
     }
@@ -296,7 +385,11 @@ TEST(MainSceneTest, ALevelsItemsSettleInsideTheWalls) {
     const GameObject* matchPoint = GameObject::Find("MatchPoint");
     ASSERT_NE(matchPoint, nullptr);
     EXPECT_EQ(matchPoint->Layer(), engine::Layers::IgnoreRaycast);
-    EXPECT_NEAR(matchPoint->GetTransform().Position().z, bottom + BorderAdaptor::kMatchPointOffset, 1e-3f);
+    const engine::Rect bar = engine::RectTransform::Of(*GameObject::Find("Canvas/BottomBar")).ScreenRect();
+    const float barLine = camera->ScreenToWorldPoint({bar.Center(), 1}).z;
+    EXPECT_NEAR(matchPoint->GetTransform().Position().z, barLine + BorderAdaptor::kMatchPointOffset, 1e-3f)
+        << "the match point keeps to the bottom bar's centre line";
+    EXPECT_LT(barLine, bottom);
     EXPECT_TRUE(GameObject::Find("MatchPanel")->GetComponent<engine::CapsuleCollider>()->IsTrigger());
     // A throw's ray from the pile towards the hole meets the match point before the zone's volume.
     const glm::vec3 hole = GameObject::Find("Hole")->GetTransform().Position();
@@ -308,7 +401,7 @@ TEST(MainSceneTest, ALevelsItemsSettleInsideTheWalls) {
     }
     EXPECT_NE(GameObject::Find("Hole/DoorLeft"), nullptr);
     EXPECT_NE(GameObject::Find("Hole/DoorRight"), nullptr);
-    engine::Resources::SetInstance(nullptr);
+    (void)top;
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "game/board/ContainerTemplates.h"
 #include "game/board/GeneratorObject.h"
 #include "game/board/ObjectItem.h"
+#include "game/board/PlayField.h"
 #include "game/data/ResLoader.h"
 #include "game/data/StageManager.h"
 
@@ -135,7 +136,9 @@ struct GridCase {
     int layers;
 };
 
-void PrintTo(const GridCase& grid, std::ostream* out) { *out << grid.objects << " objects"; }
+void PrintTo(const GridCase& grid, std::ostream* out) {
+    *out << grid.objects << " objects in " << grid.columns << " x " << grid.rows << " x " << grid.layers;
+}
 
 class GeneratorGridTest : public GeneratorTest, public ::testing::WithParamInterface<GridCase> {};
 
@@ -226,6 +229,10 @@ struct StageCase {
     bool waitsByTheHole;
 };
 
+void PrintTo(const StageCase& c, std::ostream* out) {
+    *out << "stage " << c.stage << (c.waitsByTheHole ? ", lightning by the hole" : ", no lightning by the hole");
+}
+
 class GeneratorStageTest : public GeneratorTest, public ::testing::WithParamInterface<StageCase> {};
 
 TEST_P(GeneratorStageTest, OnStageSixteenTheFirstLightningWaitsByTheHole) {
@@ -243,6 +250,51 @@ TEST_P(GeneratorStageTest, OnStageSixteenTheFirstLightningWaitsByTheHole) {
 INSTANTIATE_TEST_SUITE_P(Stages, GeneratorStageTest,
                          ::testing::Values(StageCase{16, true}, StageCase{17, false}),
                          [](const auto& testCase) { return "Stage" + std::to_string(testCase.param.stage); });
+
+// The field a 9 : 16 screen shows between the bars, for the tests that place items into it.
+class GeneratorFieldTest : public GeneratorTest {
+  protected:
+    GeneratorFieldTest() {
+        PlayField field;
+        field.left = -3.375f;
+        field.right = 3.375f;
+        field.bottom = -3.475f;
+        field.top = 4.275f;
+        PlayField::Current(field);
+        board->GetTransform().Position({0, 0, 0}); // as in the level scene
+    }
+    ~GeneratorFieldTest() override { PlayField::Clear(); }
+};
+
+// The largest grid's top row would stand under the top bar: those slots are laid above the grid
+// instead, each apart from every other, so that they fall into the field.
+TEST_F(GeneratorFieldTest, TheLargestGridKeepsToTheField) {
+    generator.Build(MakeLevel(2, {Entry("apple", 100)}, {{Entry("pear", 100)}}));
+    const std::vector<ObjectItem*> items = generator.BoardItems();
+    ASSERT_EQ(items.size(), 200u);
+    std::vector<glm::vec3> places;
+    int raised = 0;
+    for (const ObjectItem* item : items) {
+        const glm::vec3 p = item->GetTransform().Position();
+        EXPECT_TRUE(PlayField::Current().Contains(p, 0.3f)) << p.x << ", " << p.z;
+        EXPECT_LE(p.z, 4.275f - PlayField::kItemMargin + 1e-4f);
+        raised += p.y > generator.yStart + 3.5f ? 1 : 0;
+        places.push_back(p);
+    }
+    EXPECT_GT(raised, 0) << "the top row goes above the four layers of the grid";
+    for (size_t a = 0; a < places.size(); ++a)
+        for (size_t b = a + 1; b < places.size(); ++b)
+            EXPECT_GE(glm::distance(places[a], places[b]), 0.7f) << "two items laid into each other";
+}
+
+// The stage-16 bolt's spot (-2, 0.3, -6) lies inside the bottom wall: it is brought into the field.
+TEST_F(GeneratorFieldTest, TheStageSixteenBoltStartsInTheField) {
+    store->SetStage(15);
+    generator.Build(MakeLevel(16, {Entry("apple", 3), Entry("lightning", 1)}, {{Entry("pear", 2)}}));
+    for (const ObjectItem* item : generator.BoardItems())
+        if (item->Id() == "lightning")
+            ExpectNear(item->GetTransform().Position(), {-2, 0.3f, -3.475f + PlayField::kItemMargin}, "bolt");
+}
 
 TEST_F(GeneratorTest, SearchesSkipMatchedEnlargedAndPooledItems) {
     generator.Build(MakeLevel(2, {Entry("apple", 2), Entry("chestKeyS", 1), Entry("clock", 1)},

@@ -73,6 +73,11 @@ struct ThrowCase {
     bool flies;
 };
 
+void PrintTo(const ThrowCase& c, std::ostream* out) {
+    *out << c.name << " (direction " << c.direction.x << ", " << c.direction.y << ", " << c.direction.z << "; "
+         << c.secondsToHole << " s to the hole" << (c.holeSet ? "" : "; no hole") << (c.flies ? "; flies)" : ")");
+}
+
 class ThrowTest : public ObjectItemDragTest, public ::testing::WithParamInterface<ThrowCase> {};
 
 TEST_P(ThrowTest, ReleaseFliesIntoTheHoleOnlyWhenAimedAtTheMatchPointAndFastEnough) {
@@ -194,6 +199,10 @@ struct BlockCase {
     bool isPlay;
     bool blocks;
 };
+
+void PrintTo(const BlockCase& c, std::ostream* out) {
+    *out << c.element << (c.isPlay ? " while playing" : " with the magnet") << (c.blocks ? ", blocks" : ", lets through");
+}
 
 class UiBlockTest : public ObjectItemDragTest, public ::testing::WithParamInterface<BlockCase> {};
 

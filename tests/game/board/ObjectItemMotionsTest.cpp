@@ -4,10 +4,12 @@
 #include "engine/core/Transform.h"
 #include "engine/platform/Haptics.h"
 #include "engine/resources/Resources.h"
+#include "game/board/PlayField.h"
 #include "game/services/AudioManager.h"
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +22,7 @@ namespace board_test {
 namespace {
 
 using game::ObjectItem;
+using game::PlayField;
 
 float AngleBetween(const glm::quat& a, const glm::quat& b) {
     return glm::degrees(glm::angle(glm::normalize(glm::inverse(a) * b)));
@@ -60,9 +63,11 @@ TEST_F(ObjectItemMotionsTest, ReleasedInTheZoneTheItemTurnsOverThePlaceAndReport
 }
 
 struct MergeCase {
-    float deplay;
+    float delay;
     bool isHint;
 };
+
+void PrintTo(const MergeCase& c, std::ostream* out) { *out << "delay " << c.delay << " s" << (c.isHint ? ", hint" : ""); }
 
 class AutoMergeTest : public ObjectItemMotionsTest, public ::testing::WithParamInterface<MergeCase> {};
 
@@ -74,7 +79,7 @@ TEST_P(AutoMergeTest, FliesOnItsOwnReportsAfterDelayPlusFlightAndIgnoresFreezes)
     double reported = -1;
     item->OnFinished = [&](ObjectItem*, bool) { reported = Now(); };
 
-    item->AutoMerge(kHolePosition, c.deplay, c.isHint);
+    item->AutoMerge(kHolePosition, c.delay, c.isHint);
     const double started = Now();
     EXPECT_EQ(item->IsAutoMerge(), !c.isHint);
     EXPECT_TRUE(item->IsMatch());
@@ -87,7 +92,7 @@ TEST_P(AutoMergeTest, FliesOnItsOwnReportsAfterDelayPlusFlightAndIgnoresFreezes)
 
     StepUntil([&] { return reported >= 0; }, 2.0);
     ASSERT_GE(reported, 0);
-    EXPECT_NEAR(reported - started, c.deplay + 0.52, kFrame + 1e-4);
+    EXPECT_NEAR(reported - started, c.delay + 0.52, kFrame + 1e-4);
     EXPECT_FALSE(item->isDraging);
     EXPECT_TRUE(item->IsMatch());
     ExpectNear(item->GetTransform().Position(), kHolePosition + glm::vec3(0, 0.9f + kHalfHeight, 0), 1e-3f);
@@ -97,7 +102,13 @@ TEST_P(AutoMergeTest, FliesOnItsOwnReportsAfterDelayPlusFlightAndIgnoresFreezes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Flights, AutoMergeTest,
-                         ::testing::Values(MergeCase{0, true}, MergeCase{0.25f, false}));
+                         ::testing::Values(MergeCase{0, true}, MergeCase{0.25f, false}),
+                         [](const auto& param) {
+                             const float delay = param.param.delay;
+                             return (delay == 0 ? std::string("AtOnce")
+                                                : "After" + std::to_string(static_cast<int>(delay * 1000)) + "Ms") +
+                                    (param.param.isHint ? "AsHint" : "");
+                         });
 
 TEST_F(ObjectItemMotionsTest, PushBackStandsOverTheHoleThenHopsIntoTheBoxAndDriftsAway) {
     ObjectItem* item = SpawnItem({0, 1.15f, -4});
@@ -152,8 +163,29 @@ TEST_F(ObjectItemMotionsTest, CollectShrinksIntoTheTargetAndGivesTheItemBackToTh
     EXPECT_EQ(engine::Pool::Main().Idle("cube"), 1u);
 }
 
-TEST_F(ObjectItemMotionsTest, LaunchCarriesItsFlightSpeedOnAndReturnsTheTailAfterLanding) {
-    ObjectItem* item = SpawnItem({0, 0.5f, -4});
+struct LaunchCase {
+    const char* name;
+    glm::vec3 target;
+    glm::vec3 landing; // inside the field from x -3 to 3, z -3.5 to 4
+};
+
+class LaunchTest : public ObjectItemMotionsTest, public ::testing::WithParamInterface<LaunchCase> {
+  protected:
+    LaunchTest() {
+        PlayField field;
+        field.left = -3;
+        field.right = 3;
+        field.bottom = -3.5f;
+        field.top = 4;
+        PlayField::Current(field);
+    }
+    ~LaunchTest() override { PlayField::Clear(); }
+};
+
+// A launch lands inside the field and hands on its flight's direction at a speed the walls hold.
+TEST_P(LaunchTest, LandsInTheFieldCarryingACappedSpeedAndReturnsTheTail) {
+    const LaunchCase c = GetParam();
+    ObjectItem* item = SpawnItem({0, 0.5f, -3});
     engine::GameObject* tail = engine::Pool::Main().Spawn("tail", [](engine::Transform* parent) {
         engine::GameObject* effect = engine::GameObject::Create("tail", parent);
         effect->AddComponent<engine::ParticleSystem>();
@@ -162,24 +194,37 @@ TEST_F(ObjectItemMotionsTest, LaunchCarriesItsFlightSpeedOnAndReturnsTheTailAfte
     tail->SetActive(false);
     Step();
     const glm::vec3 start = item->GetTransform().Position();
-    const glm::vec3 target{2.5f, 1.1f, 0.3f};
     const float duration = 0.3f;
-    item->Launch(target, duration, tail);
+    item->Launch(c.target, duration, tail);
     const double launched = Now();
     EXPECT_TRUE(tail->ActiveSelf());
     EXPECT_TRUE(item->rigidBody->IsKinematic());
 
     const double landed = StepUntil([&] { return !item->rigidBody->IsKinematic(); }, 1.0);
     EXPECT_NEAR(landed - launched, duration, kFrame + 1e-4);
-    ExpectNear(item->GetTransform().Position(), target, 1e-3f);
-    ExpectNear(item->rigidBody->Velocity(), (target - start) / duration, 1e-3f);
-    ExpectNear(tail->GetTransform().Position(), target, 1e-3f);
+    ExpectNear(item->GetTransform().Position(), c.landing, 1e-3f);
+    const glm::vec3 flight = (c.landing - start) / duration;
+    ExpectNear(item->rigidBody->Velocity(), glm::normalize(flight) * std::min(glm::length(flight), 3.0f), 1e-3f);
+    EXPECT_LE(glm::length(item->rigidBody->Velocity()), 3.0f + 1e-3f);
+    ExpectNear(tail->GetTransform().Position(), c.landing, 1e-3f);
     EXPECT_TRUE(tail->ActiveSelf());
     const double returned = StepUntil([&] { return !tail->ActiveSelf(); }, 1.0);
     EXPECT_NEAR(returned - landed, 0.2, kFrame + 1e-4);
 }
 
+INSTANTIATE_TEST_SUITE_P(
+    Targets, LaunchTest,
+    ::testing::Values(LaunchCase{"Slow", {0.3f, 0.9f, -2.8f}, {0.3f, 0.9f, -2.8f}},
+                      LaunchCase{"FastInside", {2.2f, 1.1f, 0.3f}, {2.2f, 1.1f, 0.3f}},
+                      LaunchCase{"PastTheSideWall", {3.2f, 1.1f, 0.3f}, {3 - PlayField::kItemMargin, 1.1f, 0.3f}},
+                      LaunchCase{"UnderTheTopBar", {-1, 1, 5}, {-1, 1, 4 - PlayField::kItemMargin}}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
 enum class Boxed { ByObstacles, ByTheArea };
+
+const char* BoxedName(Boxed boxed) { return boxed == Boxed::ByObstacles ? "ByObstacles" : "ByTheArea"; }
+
+void PrintTo(Boxed boxed, std::ostream* out) { *out << BoxedName(boxed); }
 
 class ShuffleBoxedTest : public ObjectItemMotionsTest, public ::testing::WithParamInterface<Boxed> {};
 
@@ -210,7 +255,8 @@ TEST_P(ShuffleBoxedTest, AnItemWithNoFreeNeighbourHopsInPlace) {
     EXPECT_NEAR(v.z, 0, 1e-3f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Boxes, ShuffleBoxedTest, ::testing::Values(Boxed::ByObstacles, Boxed::ByTheArea));
+INSTANTIATE_TEST_SUITE_P(Boxes, ShuffleBoxedTest, ::testing::Values(Boxed::ByObstacles, Boxed::ByTheArea),
+                         [](const auto& param) { return std::string(BoxedName(param.param)); });
 
 TEST_F(ObjectItemMotionsTest, ShuffleJumpsToANeighbourOneStepUpAndIsPushedOnwards) {
     ObjectItem* item = SpawnItem({0, 0.3f, 1});

@@ -77,12 +77,8 @@ TEST_F(CountDownTest, WarnsOnceAtThirtyAndOnceAtTenThenTimesOutOnce) {
     EXPECT_EQ(timer->ClockSound, nullptr);
     EXPECT_EQ(timer->timeText->Color(), timer->textColor);
 
-    nlohmann::json state;
-    timer->Describe(state);
-    EXPECT_EQ(state["shown"], "00:00");
-    EXPECT_EQ(state["left"], 0.0);
-    EXPECT_EQ(state["stopped"], false);
-    EXPECT_EQ(state["frozen"], false);
+    EXPECT_FALSE(timer->Stop());
+    EXPECT_FALSE(timer->Freeze());
 }
 
 TEST_F(CountDownTest, StartingUnderThirtyGivesOnlyTheTenSecondWarning) {

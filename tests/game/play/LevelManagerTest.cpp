@@ -3,6 +3,7 @@
 #include "engine/core/Time.h"
 #include "game/data/CheckPoint.h"
 #include "game/data/JsonReader.h"
+#include "game/home/MultiReward.h"
 #include "game/play/CountDown.h"
 #include "game/play/GoalManager.h"
 #include "game/play/LevelEntity.h"
@@ -63,8 +64,14 @@ TEST_F(LevelManagerTest, ClearingReportsInOrderAdvancesOnceAndIgnoresASecondFini
     goals.OnFinished();
     goals.OnFinished();
     EXPECT_EQ(StageManager::Instance().Stage(), 6);
-    EXPECT_EQ(Events(), (std::vector<std::string>{"game_props", "game_finish"}));
-    EXPECT_TRUE(runtime.AdvanceUntil([] { return game::PopupMananger::Current()->IsOpen(game::PopupWidget::MULTI_REWARD); }, 8));
+    game::PopupMananger& popups = *game::PopupMananger::Current();
+    ASSERT_TRUE(runtime.AdvanceUntil([&] { return popups.IsOpen(game::PopupWidget::MULTI_REWARD); }, 8));
+    const int chest = StageManager::Instance().GetChestStar();
+    const int tally = game::MonoUtils::StarReward;
+    popups.Find(game::PopupWidget::MULTI_REWARD)->GetComponentInChildren<game::MultiReward>()->Claim();
+    EXPECT_EQ(Events(), (std::vector<std::string>{"game_props", "game_finish", "obtain_star"}));
+    EXPECT_TRUE(runtime.AdvanceUntil([this] { return SceneName() == "Home"; }, 2));
+    EXPECT_EQ(StageManager::Instance().GetChestStar(), chest + tally + 1) << "the tally and the level's bonus star";
 }
 
 TEST_F(LevelManagerTest, StageOneHasNoClockAndOpensTheStarRewardStraightAfterTheFireworks) {

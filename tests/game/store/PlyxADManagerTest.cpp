@@ -137,10 +137,7 @@ TEST_F(PlyxADManagerTest, AnInterstitialShowsTheAdvertScreenUntilItEnds) {
     ads->ShowInter("next");
     EXPECT_TRUE(Local().AdShowing());
     EXPECT_EQ(Local().ShowingKind(), "interstitial");
-    nlohmann::ordered_json state;
-    ads->Describe(state);
-    EXPECT_EQ(state["ads"]["showing"], true);
-    EXPECT_EQ(state["ads"]["position"], "next");
+    EXPECT_EQ(Local().ShowingPosition(), "next");
     runtime.Advance(LocalAdNetwork::kAdSeconds + 0.5);
     EXPECT_FALSE(Local().AdShowing());
 }

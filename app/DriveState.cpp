@@ -1,0 +1,128 @@
+#include "app/DriveState.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/platform/LocalAdNetwork.h"
+#include "engine/ui/Text.h"
+#include "game/board/GeneratorObject.h"
+#include "game/board/ItemReach.h"
+#include "game/board/ObjectItem.h"
+#include "game/data/MonoUtils.h"
+#include "game/data/StageManager.h"
+#include "game/play/CountDown.h"
+#include "game/play/GoalItem.h"
+#include "game/play/GoalManager.h"
+#include "game/services/PopupMananger.h"
+#include "game/services/SceneLookup.h"
+#include "game/store/PlyxADManager.h"
+
+#include <string>
+
+namespace app {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+void DescribeStore(Json& state) {
+    game::StageManager& store = game::StageManager::Instance();
+    state["stage"] = store.Stage();
+    state["coins"] = store.GetGoldCoin();
+    state["lives"] = store.Life();
+    state["unlimitedLives"] = store.LifeNoLimited();
+    state["props"] = {{"hint", store.GetPropHintCount()},
+                      {"shuffle", store.GetShuffleCount()},
+                      {"freeze", store.GetFreezeCount()},
+                      {"magnet", store.GetMagnet()},
+                      {"extraTime", store.GetExtraTime()}};
+    state["ufoStep"] = store.UfoStep();
+    state["chestStar"] = store.GetChestStar();
+    state["chestLevel"] = store.GetChestLevel();
+    state["starQuantity"] = store.StarQuantity();
+    state["starChestTarget"] = store.StarRewardTarget();
+    state["sound"] = !store.IsMute();
+    state["vibration"] = !store.NoVibration();
+    state["allLevelsDone"] = store.AllLevelsDone();
+    if (!store.CanPlayCurrent())
+        state["levelFault"] = store.LevelFault();
+}
+
+Json DescribePopups() {
+    Json popups = Json::array();
+    if (const game::PopupMananger* manager = game::PopupMananger::Current())
+        for (game::PopupWidget widget : manager->OpenPopups())
+            popups.push_back(std::string(game::PopupName(widget)));
+    return popups;
+}
+
+Json DescribeTimer(const game::CountDown& timer) {
+    const engine::Text* label = timer.timeText.Get();
+    return Json{{"showing", timer.IsShowing()},
+                {"shown", label ? label->Value() : game::CountDown::Format(timer.Duration())},
+                {"left", timer.Duration()},
+                {"stopped", timer.Stop()},
+                {"frozen", timer.Freeze()}};
+}
+
+void DescribeLevel(Json& state) {
+    game::GeneratorObject& generator = game::GeneratorObject::Instance();
+    if (!generator.Container())
+        return; // no level scene
+    Json& level = state["level"];
+    level["stage"] = generator.Level ? generator.Level->stage : game::StageManager::Instance().Stage();
+    Json items = Json::array();
+    for (const game::ObjectItem* item : generator.BoardItems()) {
+        const glm::vec3 p = item->GetTransform().Position();
+        items.push_back({{"uid", item->GetGameObject().InstanceId()},
+                         {"id", item->Id()},
+                         {"type", item->Type()},
+                         {"position", {p.x, p.y, p.z}},
+                         {"match", item->IsMatch()},
+                         {"reachable", game::ItemReach::Of(*item).reachable}});
+    }
+    level["items"] = std::move(items);
+    Json goals = Json::array();
+    for (const game::GoalManager* row : game::FindObjectsOfType<game::GoalManager>())
+        for (const game::GoalItem* card : row->GoalMaps)
+            if (card)
+                goals.push_back({{"id", card->Id()}, {"amount", card->Amount()}, {"open", card->IsOpen()}});
+    level["goals"] = std::move(goals);
+    // A hidden timer (stage 1) is reported too, as not showing.
+    for (const game::CountDown* timer : game::FindObjectsOfType<game::CountDown>(true))
+        level["timer"] = DescribeTimer(*timer);
+    level["starReward"] = game::MonoUtils::StarReward;
+}
+
+} // namespace
+
+Json DescribeAds() {
+    const game::PlyxADManager& manager = game::PlyxADManager::Instance();
+    const engine::IAdNetwork& network = manager.Network();
+    Json ads;
+    ads["rewardReady"] = network.IsRewardReady("");
+    ads["interReady"] = network.IsInterReady("");
+    ads["banner"] = network.BannerShown();
+    ads["removed"] = manager.AdRemoved();
+    ads["showing"] = network.AdShowing();
+    if (const auto* local = dynamic_cast<const engine::LocalAdNetwork*>(&network)) {
+        if (local->AdShowing()) {
+            ads["kind"] = local->ShowingKind();
+            ads["position"] = local->ShowingPosition();
+            ads["secondsLeft"] = local->ShowingSecondsLeft();
+        }
+        if (const auto scripted = local->ScriptedOutcome())
+            ads["outcome"] = *scripted == engine::AdOutcome::Watched ? "watched" : "closed";
+    }
+    return ads;
+}
+
+void DescribeGame(Json& state) {
+    if (!game::StageManager::HasInstance())
+        return;
+    DescribeStore(state);
+    state["popups"] = DescribePopups();
+    if (game::PlyxADManager::HasInstance())
+        state["ads"] = DescribeAds();
+    DescribeLevel(state);
+}
+
+} // namespace app
