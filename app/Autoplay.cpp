@@ -31,7 +31,7 @@ constexpr int64_t kSeededStartTicks = engine::ManualClock::DefaultStartTicks + 1
 
 // One run of the game, started at a given stage the way a returning player's store would.
 class AutoplayGame {
-public:
+  public:
     explicit AutoplayGame(const AppOptions& options) : m_options(options) {}
     ~AutoplayGame() { Stop(); }
 
@@ -59,7 +59,7 @@ public:
     }
     AutoplayBot& Bot() { return *m_bot; }
 
-private:
+  private:
     AppOptions m_options;
     std::unique_ptr<GameHost> m_host;
     std::unique_ptr<DriveSession> m_session;
@@ -70,14 +70,16 @@ private:
 std::filesystem::path FreshDataDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "heaphunt-autoplay-XXXXXX").string();
     if (!mkdtemp(pattern.data()))
-        throw std::runtime_error("cannot make a data folder under " + std::filesystem::temp_directory_path().string());
+        throw std::runtime_error("cannot make a data folder under " +
+                                 std::filesystem::temp_directory_path().string());
     return pattern;
 }
 
 } // namespace
 
 CLI::App* AddAutoplayCommand(CLI::App& cli, AutoplayOptions& options) {
-    CLI::App* command = cli.add_subcommand("autoplay", "A bot plays levels through the drive protocol's finger");
+    CLI::App* command =
+        cli.add_subcommand("autoplay", "A bot plays levels through the drive protocol's finger");
     command->add_option("--from", options.from, "First stage (1-based)")->check(CLI::Range(1, 100000));
     command->add_option("--to", options.to, "Last stage (default: the first)")->check(CLI::Range(1, 100000));
     command->add_option("--attempts", options.attempts, "Attempts per stage")->check(CLI::Range(1, 100));
@@ -89,16 +91,21 @@ CLI::App* AddAutoplayCommand(CLI::App& cli, AutoplayOptions& options) {
 namespace {
 
 Json ToJson(const LevelAttempt& a) {
-    return Json{{"stage", a.stage},       {"attempt", a.attempt}, {"outcome", a.outcome}, {"why", a.why},
-                {"timeUsed", a.timeUsed}, {"timeLimit", a.timeLimit}, {"moves", a.moves},
-                {"pushedBack", a.pushedBack}, {"propsUsed", a.propsUsed}, {"stageAfter", a.stageAfter},
-                {"coins", a.coins},       {"lives", a.lives},     {"stars", a.stars}};
+    return Json{{"stage", a.stage},         {"attempt", a.attempt},
+                {"outcome", a.outcome},     {"why", a.why},
+                {"timeUsed", a.timeUsed},   {"timeLimit", a.timeLimit},
+                {"moves", a.moves},         {"pushedBack", a.pushedBack},
+                {"propsUsed", a.propsUsed}, {"stageAfter", a.stageAfter},
+                {"coins", a.coins},         {"lives", a.lives},
+                {"stars", a.stars}};
 }
 
 LevelAttempt FromJson(const Json& j) {
     LevelAttempt a;
-    a.stage = j["stage"], a.attempt = j["attempt"], a.outcome = j["outcome"], a.why = j["why"], a.timeUsed = j["timeUsed"];
-    a.timeLimit = j["timeLimit"], a.moves = j["moves"], a.pushedBack = j["pushedBack"], a.propsUsed = j["propsUsed"];
+    a.stage = j["stage"], a.attempt = j["attempt"], a.outcome = j["outcome"], a.why = j["why"],
+    a.timeUsed = j["timeUsed"];
+    a.timeLimit = j["timeLimit"], a.moves = j["moves"], a.pushedBack = j["pushedBack"],
+    a.propsUsed = j["propsUsed"];
     a.stageAfter = j["stageAfter"], a.coins = j["coins"], a.lives = j["lives"], a.stars = j["stars"];
     return a;
 }
@@ -125,7 +132,10 @@ void PlaySegment(const AppOptions& game, const AutoplayOptions& options, int sta
         }
     }
     const Json state = run.Bot().State();
-    const Json end{{"end", true}, {"next", next}, {"ticks", state["ticks"]}, {"hash", state["hash"]},
+    const Json end{{"end", true},
+                   {"next", next},
+                   {"ticks", state["ticks"]},
+                   {"hash", state["hash"]},
                    {"noProps", sawNoProps}};
     run.Stop();
     std::fprintf(out, "%s\n", end.dump().c_str());

@@ -3,8 +3,8 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <iostream>
 
@@ -43,9 +43,13 @@ std::string Lower(std::string text) {
     return text;
 }
 
-double Number(const Json& value, double fallback = 0) { return value.is_number() ? value.get<double>() : fallback; }
+double Number(const Json& value, double fallback = 0) {
+    return value.is_number() ? value.get<double>() : fallback;
+}
 
-bool Reachable(const Json& item) { return !item.contains("reachable") || item["reachable"] == true; }
+bool Reachable(const Json& item) {
+    return !item.contains("reachable") || item["reachable"] == true;
+}
 
 float HorizontalDistance(const Json& a, const Json& b) {
     const double dx = Number(a["position"][0]) - Number(b["position"][0]);
@@ -231,7 +235,8 @@ std::string AutoplayBot::Diagnose(const Json& level, const LevelAttempt& attempt
         const auto since = m_matchedSince.find(item["uid"].get<uint64_t>());
         if (since != m_matchedSince.end() && m_now - since->second > kArrivalSeconds)
             add(fmt::format("a {} handed to the match zone never arrived (stuck at x {:.1f} z {:.1f})",
-                            item["id"].get<std::string>(), Number(item["position"][0]), Number(item["position"][2])));
+                            item["id"].get<std::string>(), Number(item["position"][0]),
+                            Number(item["position"][2])));
     }
     const std::map<std::string, int> need = Needs(level);
     for (const auto& [id, count] : need) {
@@ -242,14 +247,15 @@ std::string AutoplayBot::Diagnose(const Json& level, const LevelAttempt& attempt
                 ++onBoard;
                 if (m_refused.count(item["uid"].get<uint64_t>()) > 0) {
                     ++refused;
-                    where += fmt::format(" x {:.1f} z {:.1f},", Number(item["position"][0]), Number(item["position"][2]));
+                    where += fmt::format(" x {:.1f} z {:.1f},", Number(item["position"][0]),
+                                         Number(item["position"][2]));
                 }
             }
         if (onBoard < count)
             add(std::to_string(count - onBoard) + " " + id + " wanted but not on the board");
         else if (refused > 0)
-            add(fmt::format("{} {} out of a finger's reach: covered or under the interface (at{})", refused, id,
-                            where.substr(0, where.size() - 1)));
+            add(fmt::format("{} {} out of a finger's reach: covered or under the interface (at{})", refused,
+                            id, where.substr(0, where.size() - 1)));
     }
     return why.empty() ? "too slow" : why;
 }
@@ -340,8 +346,9 @@ bool AutoplayBot::DragWanted(const Json& items, const std::map<std::string, int>
     for (const auto& item : items)
         if (item["match"] != true && need.count(item["id"].get<std::string>()))
             wanted.push_back(&item);
-    std::sort(wanted.begin(), wanted.end(),
-              [](const Json* a, const Json* b) { return Number((*a)["position"][1]) > Number((*b)["position"][1]); });
+    std::sort(wanted.begin(), wanted.end(), [](const Json* a, const Json* b) {
+        return Number((*a)["position"][1]) > Number((*b)["position"][1]);
+    });
     int tries = 0;
     for (const Json* item : wanted) {
         if (!Reachable(*item) || tries >= kTriesPerRound) {

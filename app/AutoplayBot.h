@@ -13,8 +13,8 @@ namespace app {
 struct LevelAttempt {
     int stage = 0;
     int attempt = 0;
-    std::string outcome; // "cleared", "timed out", "stuck", or why the level could not start
-    std::string why;     // for a level not cleared: what stood in the way, as far as the state shows
+    std::string outcome;  // "cleared", "timed out", "stuck", or why the level could not start
+    std::string why;      // for a level not cleared: what stood in the way, as far as the state shows
     double timeUsed = 0;  // seconds of the level's clock (game seconds where no timer runs)
     double timeLimit = 0; // the level's time; 0 when it has no timer
     int moves = 0;        // drags the game took
@@ -28,7 +28,7 @@ struct LevelAttempt {
 // A player that looks at the drive state and acts only through the drive protocol's finger
 // commands (tap, drag), so it can do exactly what the protocol lets a finger do.
 class AutoplayBot {
-public:
+  public:
     using Json = DriveSession::Json;
 
     explicit AutoplayBot(DriveSession& session) : m_session(session) {}
@@ -43,7 +43,7 @@ public:
     bool SawNoProps() const { return m_sawNoProps; }
     Json State() { return Send({{"cmd", "state"}}); }
 
-private:
+  private:
     Json Send(const Json& request);
     bool Ok(const Json& request) { return Send(request)["ok"] == true; }
     void Advance(double seconds) { Send({{"cmd", "advance"}, {"seconds", seconds}}); }
@@ -57,8 +57,8 @@ private:
     bool Move(const Json& state, LevelAttempt& attempt);
     bool DragWanted(const Json& items, const std::map<std::string, int>& need, LevelAttempt& attempt,
                     std::vector<const Json*>& blocked);
-    bool LiftCover(const Json& items, const std::map<std::string, int>& need, const std::vector<const Json*>& blocked,
-                   LevelAttempt& attempt);
+    bool LiftCover(const Json& items, const std::map<std::string, int>& need,
+                   const std::vector<const Json*>& blocked, LevelAttempt& attempt);
     bool UseProp(LevelAttempt& attempt);
     void GiveUpTimeOut();
     bool Retry();
@@ -68,7 +68,7 @@ private:
     std::string Diagnose(const Json& level, const LevelAttempt& attempt) const;
 
     DriveSession& m_session;
-    std::map<uint64_t, int> m_lifted; // times each item was lifted away this attempt
+    std::map<uint64_t, int> m_lifted;          // times each item was lifted away this attempt
     std::map<uint64_t, double> m_matchedSince; // game time each item was first seen in the match zone
     std::set<uint64_t> m_refused;              // wanted items a finger could not take at the last look
     int m_countedDown = 0;                     // looks at which the goals had fewer items left

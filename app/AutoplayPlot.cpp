@@ -19,8 +19,8 @@ constexpr int kLeft = 70, kRight = 20, kTop = 30, kBottom = 60;
 struct Colour {
     uint8_t r, g, b;
 };
-constexpr Colour kInk{40, 40, 40}, kGrid{220, 220, 220}, kCleared{70, 120, 200},
-    kFailed{210, 60, 50}, kUntimed{170, 170, 170}, kRate{40, 160, 70};
+constexpr Colour kInk{40, 40, 40}, kGrid{220, 220, 220}, kCleared{70, 120, 200}, kFailed{210, 60, 50},
+    kUntimed{170, 170, 170}, kRate{40, 160, 70};
 
 // Digits 3 x 5, one row per 3 bits, for the tick labels.
 constexpr std::array<std::array<uint8_t, 5>, 10> kDigits{{{7, 5, 5, 5, 7},
@@ -35,7 +35,7 @@ constexpr std::array<std::array<uint8_t, 5>, 10> kDigits{{{7, 5, 5, 5, 7},
                                                           {7, 5, 7, 1, 7}}};
 
 class Canvas {
-public:
+  public:
     Canvas() : m_pixels(static_cast<size_t>(kWidth) * kHeight * 3, 255) {}
 
     void Fill(int x0, int y0, int x1, int y1, Colour c) {
@@ -72,7 +72,7 @@ public:
         return stbi_write_png(file.string().c_str(), kWidth, kHeight, 3, m_pixels.data(), kWidth * 3) != 0;
     }
 
-private:
+  private:
     std::vector<uint8_t> m_pixels;
 };
 
@@ -85,7 +85,8 @@ struct StagePoint {
 
 } // namespace
 
-bool WritePlot(const std::filesystem::path& file, const std::vector<LevelAttempt>& attempts, int from, int to) {
+bool WritePlot(const std::filesystem::path& file, const std::vector<LevelAttempt>& attempts, int from,
+               int to) {
     std::map<int, StagePoint> points;
     std::map<int, int> tries, wins;
     for (const LevelAttempt& a : attempts) {

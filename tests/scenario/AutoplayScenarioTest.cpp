@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -23,8 +23,8 @@ struct Output {
 };
 
 Output Autoplay(const std::string& args) {
-    const std::string command = std::string(HH_HEAPHUNT_EXE) + " autoplay --content '" HH_TEST_CONTENT_DIR "' " +
-                                args + " 2>/dev/null";
+    const std::string command = std::string(HH_HEAPHUNT_EXE) +
+                                " autoplay --content '" HH_TEST_CONTENT_DIR "' " + args + " 2>/dev/null";
     Output output;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe)
@@ -87,8 +87,8 @@ int StarsOfLevel(int stage) {
 // stage, the level's stars and no lost life, and a fresh start of the game agrees with the last row.
 TEST(BotStages, TheFirstTwentyStagesAreClearedInOrderWithTheCountersRight) {
     TempDir data("bot-stages");
-    const Output run = Autoplay("--from 1 --to 20 --seed 11 --data-dir '" + data.Path().string() + "' --report '" +
-                                (data.Path() / "report.csv").string() + "'");
+    const Output run = Autoplay("--from 1 --to 20 --seed 11 --data-dir '" + data.Path().string() +
+                                "' --report '" + (data.Path() / "report.csv").string() + "'");
     ASSERT_EQ(run.status, 0);
     const auto rows = ReadCsv(data.Path() / "report.csv");
     ASSERT_EQ(rows.size(), 20u) << "one attempt per stage, each cleared";

@@ -82,10 +82,12 @@ void PlayerStep(DriveProcess& drive, std::mt19937& random) {
             wanted.push_back(goal["id"]);
     for (const auto& item : state["level"]["items"])
         if (item["match"] != true && std::find(wanted.begin(), wanted.end(), item["id"]) != wanted.end() &&
-            drive.Send({{"cmd", "drag"}, {"uid", item["uid"]}, {"to", "hole"}, {"seconds", 0.3}})["ok"] == true)
+            drive.Send({{"cmd", "drag"}, {"uid", item["uid"]}, {"to", "hole"}, {"seconds", 0.3}})["ok"] ==
+                true)
             return;
     for (const auto& item : state["level"]["items"])
-        if (drive.Send({{"cmd", "drag"}, {"uid", item["uid"]}, {"to", "away"}, {"seconds", 0.3}})["ok"] == true)
+        if (drive.Send({{"cmd", "drag"}, {"uid", item["uid"]}, {"to", "away"}, {"seconds", 0.3}})["ok"] ==
+            true)
             return;
     drive.Advance(wait(random));
 }
@@ -104,8 +106,8 @@ TEST(CrashSafety, KilledAtRandomPointsOfPlayTheGameLosesNoStoredValue) {
     for (int run = 0; run <= kills; ++run) {
         DriveProcess drive(data.Path(), "--seed " + std::to_string(run));
         const Json home = drive.Send({{"cmd", "until"}, {"scene", "Home"}, {"timeout", 20}});
-        ASSERT_EQ(home["ok"], true) << "the game starts normally after kill " << run << ": " << home.dump() << " "
-                                    << drive.State().dump().substr(0, 600);
+        ASSERT_EQ(home["ok"], true) << "the game starts normally after kill " << run << ": " << home.dump()
+                                    << " " << drive.State().dump().substr(0, 600);
         const Json state = drive.State();
         ASSERT_EQ(state["ok"], true);
         for (const auto& line : state["log"])
@@ -134,8 +136,8 @@ TEST(CrashSafety, KilledAtRandomPointsOfPlayTheGameLosesNoStoredValue) {
         drive.Kill();
         ++killed;
     }
-    std::cout << "crash safety: runs " << kills + 1 << ", kills " << killed << ", values compared " << compared
-              << ", values lost " << lost << ", reached stage " << maxStage << '\n';
+    std::cout << "crash safety: runs " << kills + 1 << ", kills " << killed << ", values compared "
+              << compared << ", values lost " << lost << ", reached stage " << maxStage << '\n';
     EXPECT_EQ(killed, kills);
     EXPECT_GT(maxStage, 2) << "the kills land in real play: levels get cleared between them";
 }

@@ -50,7 +50,8 @@ TEST(RetryAfterTimeOut, TheRetriedLevelCountsWhatTheHoleTakes) {
     int dropped = 0;
     for (const auto& item : state["level"]["items"])
         if (before.count(item["id"]) && dropped < 2 &&
-            drive.Send({{"cmd", "drag"}, {"uid", item["uid"]}, {"to", "hole"}, {"seconds", 0.4}})["ok"] == true)
+            drive.Send({{"cmd", "drag"}, {"uid", item["uid"]}, {"to", "hole"}, {"seconds", 0.4}})["ok"] ==
+                true)
             ++dropped;
     ASSERT_EQ(dropped, 2);
     drive.Advance(2);
