@@ -88,7 +88,8 @@ int StarsOfLevel(int stage) {
 TEST(BotStages, TheFirstTwentyStagesAreClearedInOrderWithTheCountersRight) {
     TempDir data("bot-stages");
     const Output run = Autoplay("--from 1 --to 20 --seed 11 --data-dir '" + data.Path().string() +
-                                "' --report '" + (data.Path() / "report.csv").string() + "'");
+                                "' --report '" + (data.Path() / "report.csv").string() + "' --plot '" +
+                                (data.Path() / "curve.png").string() + "'");
     ASSERT_EQ(run.status, 0);
     const auto rows = ReadCsv(data.Path() / "report.csv");
     ASSERT_EQ(rows.size(), 20u) << "one attempt per stage, each cleared";
@@ -112,6 +113,11 @@ TEST(BotStages, TheFirstTwentyStagesAreClearedInOrderWithTheCountersRight) {
     EXPECT_NE(run.lines.end(), std::find(run.lines.begin(), run.lines.end(),
                                          "summary: stages 1-20: 20 of 20 cleared (20 at the first attempt), "
                                          "20 attempts, 0 props used"));
+
+    std::ifstream plot(data.Path() / "curve.png", std::ios::binary);
+    std::string signature(8, '\0');
+    plot.read(signature.data(), 8);
+    EXPECT_EQ(signature, std::string("\x89PNG\r\n\x1a\n", 8)) << "the difficulty curve is a PNG";
 
     DriveProcess drive(data.Path());
     ASSERT_TRUE(drive.UntilScene("Home"));
