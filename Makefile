@@ -13,7 +13,7 @@ SOURCES     = $(shell git ls-files '*.cpp' '*.h')
 FUZZ_BUILD   ?= build-fuzz
 FUZZ_SECONDS ?= 60
 
-.PHONY: deps player-deps build dev-build play test test-asan bench levels fuzz format format-check tidy clean
+.PHONY: deps player-deps build dev-build play test test-asan bench bench-kills levels fuzz format format-check tidy clean
 
 deps:
 	@scripts/install-deps
@@ -50,6 +50,10 @@ test-asan: deps
 
 bench: dev-build
 	$(BUILD)/bench/heaphunt_bench
+
+# The crash-safety soak: 200 kills at random points of play, no stored value may be lost.
+bench-kills: dev-build
+	BUILD=$(BUILD) bench/crash-kills.sh 200
 
 # Regenerates content/Json/level/levels/ from the item catalogue (same output every run).
 levels: deps

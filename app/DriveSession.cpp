@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <optional>
 
 namespace app {
@@ -54,6 +55,36 @@ bool PopupOpen(const DriveSession::Json& state, const std::string& popup) {
         if (open.is_string() && open.get<std::string>() == popup)
             return true;
     return false;
+}
+
+// A digest of what makes one game differ from another: the stored counters, the board items'
+// ids and positions to the millimetre and the timer to the millisecond (FNV-1a, 64 bits).
+std::string StateHash(const DriveSession::Json& state) {
+    uint64_t hash = 14695981039346656037ull;
+    auto mix = [&hash](const std::string& text) {
+        for (const unsigned char c : text)
+            hash = (hash ^ c) * 1099511628211ull;
+        hash = (hash ^ 0xff) * 1099511628211ull;
+    };
+    auto rounded = [](const DriveSession::Json& value, double scale) {
+        return value.is_number() ? std::to_string(std::llround(value.get<double>() * scale)) : std::string("-");
+    };
+    for (const char* key : {"stage", "coins", "lives", "chestStar", "chestLevel", "starQuantity", "ufoStep"})
+        mix(state.contains(key) ? state[key].dump() : "-");
+    mix(state.contains("props") ? state["props"].dump() : "-");
+    if (state.contains("level")) {
+        const auto& level = state["level"];
+        for (const auto& item : level["items"]) {
+            mix(item["id"].get<std::string>());
+            for (const auto& axis : item["position"])
+                mix(rounded(axis, 1000));
+        }
+        if (level.contains("timer"))
+            mix(rounded(level["timer"]["left"], 1000));
+    }
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    return text;
 }
 } // namespace
 
@@ -192,6 +223,7 @@ DriveSession::Json DriveSession::State(const Json&) {
     state["ticks"] = engine::Time::LocalTicks();
     DescribeGame(state);
     state["opened"] = engine::UrlOpener::TakeOpened();
+    state["hash"] = StateHash(state);
     state["log"] = engine::Log::TakeRecent();
     state["analytics"] = game::StatisticsController::Instance().TakeRecent();
     return state;

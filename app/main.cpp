@@ -1,4 +1,5 @@
 #include "app/AppOptions.h"
+#include "app/Autoplay.h"
 #include "app/Commands.h"
 
 #include <CLI/CLI.hpp>
@@ -50,11 +51,16 @@ int Run(int argc, char** argv) {
 
     auto* check = cli.add_subcommand("check-content", "Report every fault of a content folder; non-zero if any");
 
+    app::AutoplayOptions autoplayOptions;
+    auto* autoplay = app::AddAutoplayCommand(cli, autoplayOptions);
+
     CLI11_PARSE(cli, argc, argv);
     if (!size.empty()) {
         char x = 0;
         std::sscanf(size.c_str(), "%d%c%d", &options.windowWidth, &x, &options.windowHeight);
     }
+    if (autoplay->parsed())
+        return app::RunAutoplay(options, autoplayOptions);
     if (drive->parsed())
         return app::RunDrive(options);
     if (check->parsed())

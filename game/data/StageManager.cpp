@@ -66,6 +66,8 @@ void StageManager::NextStage() {
     Load();
 }
 
+void StageManager::Flush() { m_store.Flush(); }
+
 void StageManager::SetStage(int index) {
     stage = std::clamp(index, 0, StageLimit());
     m_store.SetInt(StageKey, stage);

@@ -84,6 +84,8 @@ class StageManager {
     bool SHowStageProccess();
     const std::shared_ptr<Level>& CurrentStage() const { return current; }
     void NextStage();
+    // Writes what is not yet on disk (the few values that are stored without a flush).
+    void Flush();
     // index is 0-based; below 0 means the first stage.
     void SetStage(int index);
     // (Re)loads the current stage's level file into a new Level.

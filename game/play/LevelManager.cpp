@@ -129,8 +129,10 @@ void LevelManager::HandleFinished() {
     };
     if (timer)
         timer->Clearance(fireworks);
+    // The stage first: the store keeps a UFO step only from stage 20, so a win at 19 starts the run.
     store.NextStage();
     store.UfoStep(store.UfoStep() + 1);
+    store.Flush(); // the step too, so that a kill right after the win keeps what was reported
     if (store.Stage() == kFindStage)
         GameAnalytics::PropsObtain(store.Stage(), "find", kFindProps, "init");
     GameAnalytics::GameFinish(store.Stage(), MonoUtils::StarReward, remain);
@@ -178,6 +180,9 @@ void LevelManager::HandleChecked(PopupWidget widget, engine::GameObject* popup) 
         break;
     case PopupWidget::LEVEL_FAILED:
         SetLevel();
+        // The retried level has its time again: the time-out, which made the hole push every item
+        // back, is over.
+        UBus::Publish(UBusEventType::TIME_START);
         IncomeManager::Instance()->ShowInter("replay");
         break;
     case PopupWidget::GAME_PAUSE:
@@ -291,13 +296,15 @@ void LevelManager::DoubleByAdvert(engine::GameObject* popup) {
         kGameType);
 }
 
-// The level's bonus stars feed both the star chest and the star total, so the two never disagree.
+// The level's bonus stars feed both the star chest and the star total, so the two never disagree:
+// the total is set first, and the chest's flush writes both in one transaction (a crash keeps both
+// or neither).
 void LevelManager::AddBonusStars(int stars) {
     if (stars <= 0)
         return;
     StageManager& store = StageManager::Instance();
-    store.AddChestStar(stars);
     store.StarQuantity(store.StarQuantity() + stars);
+    store.AddChestStar(stars);
 }
 
 void LevelManager::Finish() {

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "app/AutoplayBot.h"
+
+#include <filesystem>
+#include <vector>
+
+namespace app {
+
+// The difficulty curve as a PNG: per stage a bar of the time used as a share of the level's time
+// (blue when cleared, red when never cleared, grey when the level has no timer) and a green line of
+// the clear rate (cleared attempts / attempts). Ticks every 10 stages and every quarter.
+bool WritePlot(const std::filesystem::path& file, const std::vector<LevelAttempt>& attempts, int from,
+               int to);
+
+} // namespace app

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "app/AutoplayBot.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace app {
+
+// The per-attempt line printed as the bot goes.
+std::string AttemptLine(const LevelAttempt& attempt);
+// Stages cleared, those not cleared and why, attempts made.
+std::string Summary(const std::vector<LevelAttempt>& attempts, int from, int to);
+// One CSV row per stage and attempt; false when the file cannot be written.
+bool WriteReport(const std::filesystem::path& file, const std::vector<LevelAttempt>& attempts);
+
+} // namespace app
