@@ -71,8 +71,11 @@ glm::vec3 Destination(const Json& request, const game::ObjectItem& item) {
         // High in the field, as far from the hole as the field goes.
         const game::PlayField& field = game::PlayField::Current();
         const engine::Camera& camera = MainCamera();
-        point = {0, 0, field.Bounded() ? field.top - 1.0f : camera.GetTransform().Position().z + camera.OrthographicSize() / 2};
-    } else if (to.is_array() && to.size() == 3 && to[0].is_number() && to[1].is_number() && to[2].is_number()) {
+        point = {0, 0,
+                 field.Bounded() ? field.top - 1.0f
+                                 : camera.GetTransform().Position().z + camera.OrthographicSize() / 2};
+    } else if (to.is_array() && to.size() == 3 && to[0].is_number() && to[1].is_number() &&
+               to[2].is_number()) {
         point = {to[0].get<float>(), to[1].get<float>(), to[2].get<float>()};
     } else {
         throw DriveError("\"to\" must be \"hole\", \"away\" or [x,y,z]");
@@ -248,7 +251,8 @@ void AddBoardCommands(DriveSession& session, GameHost& host) {
         lifted();
         return Flick(host, request);
     });
-    session.AddCommand("pointer", [&host, down](const Json& request) { return Pointer(host, request, *down); });
+    session.AddCommand("pointer",
+                       [&host, down](const Json& request) { return Pointer(host, request, *down); });
 }
 
 } // namespace app

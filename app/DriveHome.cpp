@@ -37,7 +37,8 @@ void DescribeHome(nlohmann::ordered_json& state) {
     const HomePage& page = *pages.front();
     nlohmann::ordered_json home;
     const std::vector<LevelCircle*> rings = FindObjectsOfType<LevelCircle>();
-    home["ring"] = rings.empty() || !rings.front()->circleCursor ? 0.0f : rings.front()->circleCursor->FillAmount();
+    home["ring"] =
+        rings.empty() || !rings.front()->circleCursor ? 0.0f : rings.front()->circleCursor->FillAmount();
     home["levelChest"] = Chest(page.LevelChest.Get());
     home["starChest"] = Chest(page.StarChest.Get());
     for (const HealthPoint* lives : FindObjectsOfType<HealthPoint>()) {
@@ -49,7 +50,8 @@ void DescribeHome(nlohmann::ordered_json& state) {
         home["unlimited"] = lives->Infinite && lives->Infinite->ActiveSelf();
     }
     // The roll of the open chest-reward popup, kind by kind.
-    if (PopupMananger* popups = PopupMananger::Current(); popups && popups->IsOpen(PopupWidget::CHEST_REWARD)) {
+    if (PopupMananger* popups = PopupMananger::Current();
+        popups && popups->IsOpen(PopupWidget::CHEST_REWARD)) {
         engine::GameObject* popup = popups->Find(PopupWidget::CHEST_REWARD);
         if (const ChestReward* content = popup ? popup->GetComponentInChildren<ChestReward>(true) : nullptr) {
             nlohmann::ordered_json reward = nlohmann::ordered_json::object();

@@ -13,7 +13,7 @@ namespace app {
 // The text layer of the drive protocol: a request line in, an answer line out. Knows no command;
 // only what makes a line a request and an answer a line.
 class DriveLine {
-public:
+  public:
     using Json = nlohmann::ordered_json;
 
     // The request of one line, or why it is none: not JSON, a NUL byte inside, not an object with a
@@ -29,7 +29,7 @@ public:
     static std::string Serialise(const Json& answer);
     static Json Error(const std::string& message) { return Json{{"ok", false}, {"error", message}}; }
 
-private:
+  private:
     std::map<std::string, std::vector<std::vector<std::string>>> m_alternatives;
 };
 

@@ -5,19 +5,19 @@
 #include "app/DriveState.h"
 
 #include "engine/core/DateTime.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Screen.h"
+#include "engine/core/Time.h"
 #include "engine/input/EventSystem.h"
 #include "engine/input/Input.h"
 #include "engine/input/PointerHandler.h"
 #include "engine/platform/UrlOpener.h"
-#include "engine/ui/RectTransform.h"
-#include "game/services/PopupMananger.h"
-#include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "engine/core/Log.h"
-#include "engine/core/Time.h"
 #include "game/scenes/Scenes.h"
+#include "game/services/PopupMananger.h"
 #include "game/services/StatisticsController.h"
 
 #include <algorithm>
@@ -67,7 +67,8 @@ std::string StateHash(const DriveSession::Json& state) {
         hash = (hash ^ 0xff) * 1099511628211ull;
     };
     auto rounded = [](const DriveSession::Json& value, double scale) {
-        return value.is_number() ? std::to_string(std::llround(value.get<double>() * scale)) : std::string("-");
+        return value.is_number() ? std::to_string(std::llround(value.get<double>() * scale))
+                                 : std::string("-");
     };
     for (const char* key : {"stage", "coins", "lives", "chestStar", "chestLevel", "starQuantity", "ufoStep"})
         mix(state.contains(key) ? state[key].dump() : "-");
@@ -146,8 +147,8 @@ int DriveSession::Run(std::istream& in, std::ostream& out) {
     bool tooLong = false;
     while (!m_finished && ReadLine(in, line, tooLong)) {
         if (tooLong) {
-            out << Serialise(DriveLine::Error("the line is longer than 1 MiB; nothing was done"))
-                << '\n' << std::flush;
+            out << Serialise(DriveLine::Error("the line is longer than 1 MiB; nothing was done")) << '\n'
+                << std::flush;
             continue;
         }
         if (line.find_first_not_of(" \t\r") == std::string::npos)
@@ -263,9 +264,9 @@ std::string LabelOf(const engine::Button& button) {
 
 // The object that takes a press on hit: hit or its nearest parent with a pointer handler.
 const engine::GameObject* HandlerOf(const engine::GameObject* hit) {
-    for (const engine::GameObject* object = hit; object; object = object->GetTransform().Parent()
-                                                                     ? &object->GetTransform().Parent()->GetGameObject()
-                                                                     : nullptr)
+    for (const engine::GameObject* object = hit; object;
+         object = object->GetTransform().Parent() ? &object->GetTransform().Parent()->GetGameObject()
+                                                  : nullptr)
         for (const auto& component : object->Components())
             if (dynamic_cast<const engine::IPointerHandler*>(component.get()))
                 return object;
@@ -276,7 +277,8 @@ const engine::GameObject* HandlerOf(const engine::GameObject* hit) {
 std::optional<glm::vec2> PressPoint(const engine::Button& button, std::string& why) {
     const engine::Rect rect = engine::RectTransform::Of(button.GetGameObject()).ScreenRect();
     const glm::vec2 centre = rect.Center();
-    if (centre.x < 0 || centre.y < 0 || centre.x > engine::Screen::Width() || centre.y > engine::Screen::Height()) {
+    if (centre.x < 0 || centre.y < 0 || centre.x > engine::Screen::Width() ||
+        centre.y > engine::Screen::Height()) {
         why = "off screen";
         return std::nullopt;
     }
@@ -296,7 +298,8 @@ DriveSession::Json DriveSession::Buttons(const Json&) {
             continue;
         std::string why;
         const bool reachable = PressPoint(*button, why).has_value();
-        list.push_back(Json{{"path", button->GetGameObject().Path()}, {"label", LabelOf(*button)}, {"reachable", reachable}});
+        list.push_back(Json{
+            {"path", button->GetGameObject().Path()}, {"label", LabelOf(*button)}, {"reachable", reachable}});
     }
     return Json{{"buttons", list}};
 }

@@ -17,7 +17,7 @@ namespace app {
 // The headless game driven by JSON lines: one request per line in, one answer per line out.
 // A bad line gets an error answer and the session goes on.
 class DriveSession {
-public:
+  public:
     using Json = nlohmann::ordered_json;
     using Handler = std::function<Json(const Json& request)>;
 
@@ -39,7 +39,7 @@ public:
         m_line.AddAlternatives(name, std::move(fields));
     }
 
-private:
+  private:
     Json Advance(const Json& request);
     Json Until(const Json& request);
     Json State(const Json& request);

@@ -18,8 +18,8 @@
 #include "game/services/CrossPromoScreen.h"
 #include "game/services/FirstOpenReport.h"
 #include "game/services/PopupMananger.h"
-#include "game/services/StoreReview.h"
 #include "game/services/SceneLookup.h"
+#include "game/services/StoreReview.h"
 #include "game/store/PlyxADManager.h"
 
 #include <optional>
@@ -33,7 +33,10 @@ using Json = nlohmann::ordered_json;
 
 // The face of every prop and booster button on an active object: null when none is on screen.
 Json PropFaces() {
-    Json faces = {{"hint", nullptr}, {"shuffle", nullptr}, {"freeze", nullptr}, {"magnet", nullptr},
+    Json faces = {{"hint", nullptr},
+                  {"shuffle", nullptr},
+                  {"freeze", nullptr},
+                  {"magnet", nullptr},
                   {"extraTime", nullptr}};
     for (const game::PropItem* face : game::FindObjectsOfType<game::PropItem>()) {
         const char* key = nullptr;

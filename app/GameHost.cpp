@@ -4,11 +4,11 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "game/scenes/GameContext.h"
+#include "game/scenes/Scenes.h"
 #include "game/services/ABTestUtils.h"
 #include "game/services/FirstOpenReport.h"
 #include "game/services/StatisticsController.h"
 #include "game/services/StoreReview.h"
-#include "game/scenes/Scenes.h"
 
 #include <SDL.h>
 

@@ -20,7 +20,7 @@ namespace app {
 // Everything one run of the game needs, in the order it must come up and go down:
 // log, content, settings store, engine runtime with the game's scenes.
 class GameHost {
-public:
+  public:
     // A headless host runs on a manual clock that advances frame by frame.
     GameHost(const AppOptions& options, bool headless);
     ~GameHost();
@@ -36,7 +36,7 @@ public:
     void Quit();
     [[noreturn]] void Kill();
 
-private:
+  private:
     void StartNetwork(const AppOptions& options);
 
     std::filesystem::path m_dataDir;

@@ -16,8 +16,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
 #include <cmath>
+#include <thread>
 
 namespace app {
 
@@ -54,12 +54,14 @@ bool Window::Open(const std::string& title, int width, int height) {
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 1);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 4);
     const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    m_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    m_window =
+        SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!m_window) {
         // Some drivers refuse multisampling; try once without it.
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
-        m_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+        m_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                    height, flags);
     }
     if (!m_window) {
         engine::Log::Error("Cannot open a window: {}", SDL_GetError());
@@ -141,8 +143,9 @@ int Window::Run(GameHost& host, const AppOptions& options) {
     Uint64 last = SDL_GetPerformanceCounter();
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     engine::FrameLimiter limiter(FrameCap(options));
-    engine::Log::Info("Frame cap: {}", limiter.Fps() > 0 ? std::to_string(static_cast<int>(limiter.Fps())) + " fps"
-                                                         : std::string(m_vsync ? "vsync" : "none"));
+    engine::Log::Info("Frame cap: {}", limiter.Fps() > 0
+                                           ? std::to_string(static_cast<int>(limiter.Fps())) + " fps"
+                                           : std::string(m_vsync ? "vsync" : "none"));
     bool running = true;
     for (int frame = 1; running; ++frame) {
         SDL_Event event;
@@ -155,7 +158,8 @@ int Window::Run(GameHost& host, const AppOptions& options) {
         }
         const Uint64 now = SDL_GetPerformanceCounter();
         // A screenshot run steps exactly 1/60 s per frame so the same frames give the same picture.
-        const double dt = capture ? 1.0 / 60 : std::min(kMaxFrameSeconds, static_cast<double>(now - last) / frequency);
+        const double dt =
+            capture ? 1.0 / 60 : std::min(kMaxFrameSeconds, static_cast<double>(now - last) / frequency);
         last = now;
         if (!input.Paused())
             runtime.Step(static_cast<float>(dt));

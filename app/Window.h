@@ -19,7 +19,7 @@ class GameHost;
 // The game in an SDL window with an OpenGL 3.3 context: events in, fixed-step engine frames,
 // the picture out. Portrait 540 x 960 by default, resizable and high-DPI aware.
 class Window {
-public:
+  public:
     Window();
     ~Window();
     Window(const Window&) = delete;
@@ -33,7 +33,7 @@ public:
     // "path" draws the current frame and saves it as a PNG.
     int RunDrive(GameHost& host, std::istream& in, std::ostream& out);
 
-private:
+  private:
     void SyncScreenSize();
     void PrepareUi(GameHost& host);
     void Draw();

@@ -40,8 +40,8 @@ int Run(int argc, char** argv) {
         ->check([](const std::string& text) {
             int w = 0, h = 0;
             char x = 0;
-            return std::sscanf(text.c_str(), "%d%c%d", &w, &x, &h) == 3 && (x == 'x' || x == 'X') && w >= 64 &&
-                           h >= 64 && w <= 8192 && h <= 8192
+            return std::sscanf(text.c_str(), "%d%c%d", &w, &x, &h) == 3 && (x == 'x' || x == 'X') &&
+                           w >= 64 && h >= 64 && w <= 8192 && h <= 8192
                        ? std::string()
                        : std::string("--size must be WIDTHxHEIGHT, each 64 ... 8192");
         });
@@ -49,7 +49,8 @@ int Run(int argc, char** argv) {
     auto* drive = cli.add_subcommand("drive", "Run headless, driven by JSON lines on standard input");
     drive->add_option("--scene", options.scene, "Scene to open first");
 
-    auto* check = cli.add_subcommand("check-content", "Report every fault of a content folder; non-zero if any");
+    auto* check =
+        cli.add_subcommand("check-content", "Report every fault of a content folder; non-zero if any");
 
     app::AutoplayOptions autoplayOptions;
     auto* autoplay = app::AddAutoplayCommand(cli, autoplayOptions);

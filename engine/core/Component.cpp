@@ -6,11 +6,17 @@ namespace engine {
 
 Component::~Component() = default;
 
-Transform& Component::GetTransform() const { return m_gameObject->GetTransform(); }
+Transform& Component::GetTransform() const {
+    return m_gameObject->GetTransform();
+}
 
-const std::string& Component::Name() const { return m_gameObject->Name(); }
+const std::string& Component::Name() const {
+    return m_gameObject->Name();
+}
 
-bool Component::IsActiveAndEnabled() const { return m_enabled && m_gameObject->ActiveInHierarchy(); }
+bool Component::IsActiveAndEnabled() const {
+    return m_enabled && m_gameObject->ActiveInHierarchy();
+}
 
 void Component::Enabled(bool enabled) {
     if (m_enabled == enabled)
@@ -31,8 +37,12 @@ RoutineHandle Component::StartCoroutine(Routine routine) {
     return Runtime::Current().StartRoutine(this, std::move(routine));
 }
 
-void Component::StopCoroutine(RoutineHandle handle) { Runtime::Current().StopRoutine(handle); }
+void Component::StopCoroutine(RoutineHandle handle) {
+    Runtime::Current().StopRoutine(handle);
+}
 
-void Component::StopAllCoroutines() { Runtime::Current().StopRoutines(this); }
+void Component::StopAllCoroutines() {
+    Runtime::Current().StopRoutines(this);
+}
 
 } // namespace engine

@@ -15,7 +15,7 @@ struct PointerEventData;
 // A behaviour attached to a GameObject. Hooks run in this order over a life:
 // Awake, OnEnable, Start, then Update/FixedUpdate/LateUpdate each frame, OnDisable, OnDestroy.
 class Component : public Object {
-public:
+  public:
     ~Component() override;
 
     GameObject& GetGameObject() const { return *m_gameObject; }
@@ -52,10 +52,10 @@ public:
     virtual void OnTriggerEnter(Collider& /*other*/) {}
     virtual void OnTriggerExit(Collider& /*other*/) {}
 
-protected:
+  protected:
     Component() = default;
 
-private:
+  private:
     friend class GameObject;
     friend class Runtime;
 

@@ -13,11 +13,12 @@ void Dispatcher::Post(Action action, double delaySeconds) {
 }
 
 void Dispatcher::Post(const Component* owner, Action action, double delaySeconds) {
-    Runtime::Current().GetDispatcher().Enqueue(std::move(action), delaySeconds,
-                                               owner ? owner->Life() : std::weak_ptr<const ObjectLife>{}, true);
+    Runtime::Current().GetDispatcher().Enqueue(
+        std::move(action), delaySeconds, owner ? owner->Life() : std::weak_ptr<const ObjectLife>{}, true);
 }
 
-void Dispatcher::Enqueue(Action action, double delaySeconds, std::weak_ptr<const ObjectLife> guard, bool guarded) {
+void Dispatcher::Enqueue(Action action, double delaySeconds, std::weak_ptr<const ObjectLife> guard,
+                         bool guarded) {
     Entry entry{std::move(action), delaySeconds, 0, -1, std::move(guard), guarded};
     if (Runtime::IsMainThread()) {
         entry.due = Time::GameTime() + delaySeconds;

@@ -13,7 +13,7 @@ class Component;
 // The main-thread queue: actions run on a later frame, after an optional delay in game seconds.
 // Posting is thread-safe; running happens once per frame on the main thread.
 class Dispatcher {
-public:
+  public:
     using Action = std::function<void()>;
 
     // Posts to the running engine's queue.
@@ -27,7 +27,7 @@ public:
     size_t Pending() const;
     void Clear();
 
-private:
+  private:
     struct Entry {
         Action action;
         double delay = 0;

@@ -18,7 +18,7 @@ class Scene;
 
 // A named node of a scene: a transform, a layer, an active flag and components.
 class GameObject final : public Object {
-public:
+  public:
     // Creates an active object under parent, or at the root of the active scene.
     static GameObject* Create(std::string name = "GameObject", Transform* parent = nullptr);
     // First active object in the loaded scenes with this name (or "root/child" path).
@@ -57,7 +57,7 @@ public:
     template <class T> T* GetComponentInParent() const;
     const std::vector<std::unique_ptr<Component>>& Components() const { return m_components; }
 
-private:
+  private:
     friend class Transform;
     friend class Runtime;
     friend class Scene;
@@ -92,7 +92,6 @@ private:
         return &key;
     }
 };
-
 
 template <class T> T* GameObject::GetComponent() const {
     const void* key = TypeKey<T>();
@@ -147,7 +146,9 @@ template <class T> T* GameObject::GetComponentInParent() const {
     return nullptr;
 }
 
-template <class T> T* Component::GetComponent() const { return m_gameObject->GetComponent<T>(); }
+template <class T> T* Component::GetComponent() const {
+    return m_gameObject->GetComponent<T>();
+}
 
 } // namespace engine
 

@@ -8,7 +8,7 @@ namespace engine {
 
 // The named object layers, as numbers and as bit masks for ray casts.
 class Layers {
-public:
+  public:
     static constexpr int Default = 0;
     static constexpr int IgnoreRaycast = 2;
     static constexpr int UI = 5;

@@ -10,7 +10,7 @@ struct ObjectLife {};
 // Base of everything the engine hands out by handle. Its life token dies with it, so a
 // Ref<T> can tell a destroyed object from a live one without owning it.
 class Object {
-public:
+  public:
     Object();
     virtual ~Object();
     Object(const Object&) = delete;
@@ -19,18 +19,18 @@ public:
     uint64_t InstanceId() const { return m_id; }
     std::weak_ptr<const ObjectLife> Life() const { return m_life; }
 
-protected:
+  protected:
     // Marks the object dead early (end-of-frame destruction kills it before the memory goes).
     void KillLife() { m_life.reset(); }
 
-private:
+  private:
     std::shared_ptr<const ObjectLife> m_life;
     uint64_t m_id;
 };
 
 // Weak handle: reads as null once the object is destroyed.
 template <class T> class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* object) : m_ptr(object) {
@@ -46,7 +46,7 @@ public:
     bool operator==(const Ref& other) const { return Get() == other.Get(); }
     bool operator==(const T* other) const { return Get() == other; }
 
-private:
+  private:
     T* m_ptr = nullptr;
     std::weak_ptr<const ObjectLife> m_life;
 };

@@ -13,7 +13,9 @@ std::string LastSegment(const std::string& path) {
 }
 } // namespace
 
-Pool& Pool::Main() { return Runtime::Current().System<Pool>(); }
+Pool& Pool::Main() {
+    return Runtime::Current().System<Pool>();
+}
 
 GameObject* Pool::Spawn(const std::string& templatePath, Transform* parent) {
     const TemplateFactory* factory = Resources::Instance().FindTemplate(templatePath);

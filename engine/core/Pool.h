@@ -16,7 +16,7 @@ class Transform;
 // Reuses instances of templates: spawn hands out an active copy at the world origin with no
 // rotation under the given parent; despawn deactivates it for the next spawn.
 class Pool final : public EngineSystem {
-public:
+  public:
     using Factory = std::function<GameObject*(Transform* parent)>;
 
     // The running engine's pool.
@@ -30,7 +30,7 @@ public:
     // Instances waiting for reuse under this template name.
     size_t Idle(const std::string& name) const;
 
-private:
+  private:
     std::unordered_map<std::string, std::vector<Ref<GameObject>>> m_idle;
     std::unordered_map<uint64_t, std::string> m_templateOf; // instance id -> template name
 };

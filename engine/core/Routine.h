@@ -24,8 +24,8 @@ class Routine;
 
 // Shared part of every routine's coroutine frame: what it waits for before its next step.
 struct RoutinePromise {
-    std::function<bool()> ready;          // null: ready at once
-    std::coroutine_handle<> child;        // a nested routine this one waits on
+    std::function<bool()> ready;   // null: ready at once
+    std::coroutine_handle<> child; // a nested routine this one waits on
     std::exception_ptr error;
 
     RoutinePromise() = default;
@@ -66,7 +66,7 @@ struct RoutinePromise {
 
 // The return type of a routine that runs across frames. Owned by the component that starts it.
 class Routine {
-public:
+  public:
     using promise_type = RoutinePromise;
     using Handle = std::coroutine_handle<RoutinePromise>;
 
@@ -87,7 +87,7 @@ public:
     bool Done() const { return !m_handle || m_handle.done(); }
     Handle Release() { return std::exchange(m_handle, {}); }
 
-private:
+  private:
     void Reset() {
         if (m_handle)
             m_handle.destroy();

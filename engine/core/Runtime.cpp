@@ -53,9 +53,13 @@ Runtime& Runtime::Current() {
     return *g_current;
 }
 
-bool Runtime::HasCurrent() { return g_current != nullptr; }
+bool Runtime::HasCurrent() {
+    return g_current != nullptr;
+}
 
-bool Runtime::IsMainThread() { return std::this_thread::get_id() == g_mainThread; }
+bool Runtime::IsMainThread() {
+    return std::this_thread::get_id() == g_mainThread;
+}
 
 void Runtime::Step(float dt) {
     m_inFrame = true;
@@ -185,8 +189,12 @@ void Runtime::Compact() {
     m_behaviours.resize(out);
 }
 
-void Runtime::QueueDestroy(GameObject* object) { m_destroyObjects.emplace_back(object); }
-void Runtime::QueueDestroy(Component* component) { m_destroyComponents.emplace_back(component); }
+void Runtime::QueueDestroy(GameObject* object) {
+    m_destroyObjects.emplace_back(object);
+}
+void Runtime::QueueDestroy(Component* component) {
+    m_destroyComponents.emplace_back(component);
+}
 
 void Runtime::DestroyPending() {
     // OnDestroy handlers may destroy more; keep going until the queues stay empty.
@@ -207,7 +215,8 @@ void Runtime::DestroyPending() {
             Unregister(c);
             GameObject* owner = c->m_gameObject;
             owner->m_lookups.clear();
-            std::erase_if(owner->m_components, [c](const std::unique_ptr<Component>& owned) { return owned.get() == c; });
+            std::erase_if(owner->m_components,
+                          [c](const std::unique_ptr<Component>& owned) { return owned.get() == c; });
         }
         auto objects = std::move(m_destroyObjects);
         m_destroyObjects.clear();
@@ -245,9 +254,13 @@ void Runtime::DestroyImmediate(GameObject* object) {
         delete *it;
 }
 
-bool Runtime::HasScene(const std::string& name) const { return m_builders.contains(name); }
+bool Runtime::HasScene(const std::string& name) const {
+    return m_builders.contains(name);
+}
 
-void Runtime::RegisterScene(const std::string& name, SceneBuilder builder) { m_builders[name] = std::move(builder); }
+void Runtime::RegisterScene(const std::string& name, SceneBuilder builder) {
+    m_builders[name] = std::move(builder);
+}
 
 bool Runtime::LoadScene(const std::string& name) {
     if (!HasScene(name)) {
@@ -280,7 +293,8 @@ void Runtime::ProcessSceneLoad() {
         // Loading takes a few frames and then waits at 0.9 until activation is allowed.
         if (load.operation->progress < 0.9f) {
             ++load.framesLoading;
-            load.operation->progress = std::min(0.9f, kAsyncLoadStep * static_cast<float>(load.framesLoading));
+            load.operation->progress =
+                std::min(0.9f, kAsyncLoadStep * static_cast<float>(load.framesLoading));
             return;
         }
         if (!load.operation->allowSceneActivation)
@@ -304,7 +318,9 @@ void Runtime::SwitchScene(const std::string& name) {
         listener(name);
 }
 
-std::vector<Scene*> Runtime::LoadedScenes() { return {m_activeScene.get(), m_persistentScene.get()}; }
+std::vector<Scene*> Runtime::LoadedScenes() {
+    return {m_activeScene.get(), m_persistentScene.get()};
+}
 
 RoutineHandle Runtime::StartRoutine(Component* owner, Routine routine) {
     if (owner && !owner->GetGameObject().ActiveInHierarchy()) {

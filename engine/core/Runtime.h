@@ -21,7 +21,7 @@ class GameObject;
 
 // A process-wide engine service (tweens, input, the pool), stepped once per frame.
 class EngineSystem {
-public:
+  public:
     virtual ~EngineSystem() = default;
     virtual void EarlyUpdate() {} // before components update: input
     virtual void Update() {}      // after components update: tweens
@@ -42,7 +42,7 @@ using SceneBuilder = std::function<void(Scene& scene)>;
 // The frame loop and everything it owns: scenes, time, the main-thread queue, routines and systems.
 // Exactly one is current at a time; the static facades (Time, Dispatcher, SceneManager) read it.
 class Runtime {
-public:
+  public:
     // Without a clock, or with a manual one, the runtime is headless: real time and the wall clock
     // advance with each step.
     explicit Runtime(std::unique_ptr<IClock> clock = nullptr);
@@ -96,7 +96,7 @@ public:
     void StopRoutines(const Component* owner);
     size_t RunningRoutines() const { return m_routines.size(); }
 
-private:
+  private:
     struct RunningRoutine {
         uint64_t id;
         const Component* owner;
@@ -145,7 +145,7 @@ private:
 
 // Scene loading through the current runtime.
 class SceneManager {
-public:
+  public:
     static bool LoadScene(const std::string& name) { return Runtime::Current().LoadScene(name); }
     static std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name) {
         return Runtime::Current().LoadSceneAsync(name);

@@ -12,7 +12,7 @@ class Scene;
 
 // A per-scene engine service (the physics world, for one), stepped by the runtime.
 class SceneService {
-public:
+  public:
     virtual ~SceneService() = default;
     virtual void FixedStep(float /*dt*/) {}
     virtual void Update() {}
@@ -21,7 +21,7 @@ public:
 
 // The objects of one loaded scene, in root order, and its services.
 class Scene {
-public:
+  public:
     explicit Scene(std::string name) : m_name(std::move(name)) {}
     ~Scene();
     Scene(const Scene&) = delete;
@@ -36,7 +36,7 @@ public:
     template <class T> T* FindService() const { return m_services.Find<T>(); }
     const std::vector<SceneService*>& Services() const { return m_services.InOrder(); }
 
-private:
+  private:
     friend class GameObject;
     friend class Runtime;
 

@@ -19,11 +19,13 @@ struct Rect {
 // game's screen may be a part of the window (a portrait game letterboxed in a landscape window):
 // Origin is where it starts inside the window's drawable, WindowSize the drawable's size.
 class Screen {
-public:
+  public:
     static int Width() { return s_width; }
     static int Height() { return s_height; }
     static float Dpi() { return s_dpi; }
-    static Rect SafeArea() { return s_safeArea.width > 0 ? s_safeArea : Rect{0, 0, float(s_width), float(s_height)}; }
+    static Rect SafeArea() {
+        return s_safeArea.width > 0 ? s_safeArea : Rect{0, 0, float(s_width), float(s_height)};
+    }
     static float Aspect() { return s_height > 0 ? float(s_width) / float(s_height) : 1.0f; }
 
     // The window layer calls these; headless runs keep the 1080 x 1920 portrait default.
@@ -45,7 +47,7 @@ public:
     static void SetDpi(float dpi) { s_dpi = dpi; }
     static void SetSafeArea(const Rect& area) { s_safeArea = area; }
 
-private:
+  private:
     static inline int s_width = 1080;
     static inline int s_height = 1920;
     static inline float s_dpi = 160;

@@ -8,7 +8,7 @@ class IClock;
 
 // Frame and game time of the running engine. The runtime owns the numbers; this reads them.
 class Time {
-public:
+  public:
     struct State {
         float deltaTime = 0;
         float unscaledDeltaTime = 0;
@@ -37,7 +37,7 @@ public:
     static void Bind(State* state);
     static State& Current() { return *s_state; }
 
-private:
+  private:
     static State* s_state;
 };
 

@@ -52,8 +52,12 @@ void Transform::SetSiblingIndex(int index) {
     siblings.insert(siblings.begin() + index, this);
 }
 
-void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
-void Transform::SetAsFirstSibling() { SetSiblingIndex(0); }
+void Transform::SetAsLastSibling() {
+    SetSiblingIndex(1 << 30);
+}
+void Transform::SetAsFirstSibling() {
+    SetSiblingIndex(0);
+}
 
 Transform* Transform::Find(std::string_view path) const {
     const Transform* current = this;
@@ -102,10 +106,16 @@ void Transform::LocalScale(const glm::vec3& scale) {
     MarkDirty();
 }
 
-glm::vec3 Transform::LocalEulerAngles() const { return QuatToEuler(m_localRotation); }
-void Transform::LocalEulerAngles(const glm::vec3& degrees) { LocalRotation(EulerToQuat(degrees)); }
+glm::vec3 Transform::LocalEulerAngles() const {
+    return QuatToEuler(m_localRotation);
+}
+void Transform::LocalEulerAngles(const glm::vec3& degrees) {
+    LocalRotation(EulerToQuat(degrees));
+}
 
-glm::vec3 Transform::Position() const { return glm::vec3(LocalToWorld()[3]); }
+glm::vec3 Transform::Position() const {
+    return glm::vec3(LocalToWorld()[3]);
+}
 
 void Transform::Position(const glm::vec3& position) {
     LocalPosition(m_parent ? m_parent->InverseTransformPoint(position) : position);
@@ -119,8 +129,12 @@ void Transform::Rotation(const glm::quat& rotation) {
     LocalRotation(m_parent ? glm::inverse(m_parent->Rotation()) * rotation : rotation);
 }
 
-glm::vec3 Transform::EulerAngles() const { return QuatToEuler(Rotation()); }
-void Transform::EulerAngles(const glm::vec3& degrees) { Rotation(EulerToQuat(degrees)); }
+glm::vec3 Transform::EulerAngles() const {
+    return QuatToEuler(Rotation());
+}
+void Transform::EulerAngles(const glm::vec3& degrees) {
+    Rotation(EulerToQuat(degrees));
+}
 
 glm::vec3 Transform::LossyScale() const {
     return m_parent ? m_parent->LossyScale() * m_localScale : m_localScale;
@@ -131,7 +145,9 @@ void Transform::SetPositionAndRotation(const glm::vec3& position, const glm::qua
     Rotation(rotation);
 }
 
-void Transform::Rotate(const glm::vec3& eulerDegrees) { LocalRotation(m_localRotation * EulerToQuat(eulerDegrees)); }
+void Transform::Rotate(const glm::vec3& eulerDegrees) {
+    LocalRotation(m_localRotation * EulerToQuat(eulerDegrees));
+}
 
 const glm::mat4& Transform::LocalToWorld() const {
     if (m_worldDirty) {

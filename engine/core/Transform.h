@@ -13,7 +13,7 @@ namespace engine {
 // Position, rotation and scale of a GameObject, and its place in the hierarchy.
 // Euler angles are in degrees, applied z, then x, then y (the convention the design's numbers use).
 class Transform final : public Component {
-public:
+  public:
     Transform* Parent() const { return m_parent; }
     // Reparents; with worldPositionStays the world pose is kept, otherwise the local one.
     void SetParent(Transform* parent, bool worldPositionStays = true);
@@ -67,7 +67,7 @@ public:
     static glm::quat EulerToQuat(const glm::vec3& degrees);
     static glm::vec3 QuatToEuler(const glm::quat& rotation);
 
-private:
+  private:
     friend class GameObject;
     friend class Runtime;
     void MarkDirty();

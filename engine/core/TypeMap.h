@@ -10,7 +10,7 @@ namespace engine {
 // One instance per type derived from Base, made on first use and kept in creation order
 // (the order they are stepped in); destroyed newest first.
 template <class Base> class TypeMap {
-public:
+  public:
     TypeMap() = default;
     TypeMap(const TypeMap&) = delete;
     TypeMap& operator=(const TypeMap&) = delete;
@@ -43,7 +43,7 @@ public:
         }
     }
 
-private:
+  private:
     std::unordered_map<std::type_index, std::unique_ptr<Base>> m_items;
     std::vector<Base*> m_order;
 };

@@ -119,15 +119,16 @@ bool Collider::ScaledWithBody(const Transform& root, float factor) const {
 }
 
 bool Collider::ScaledWithBody(const Transform& root, float factor, bool checkScale) const {
-    if (checkScale &&
-        (m_shapeDirty || !m_shape || !SameScale(glm::abs(GetTransform().LossyScale()), m_shapeScale * factor)))
+    if (checkScale && (m_shapeDirty || !m_shape ||
+                       !SameScale(glm::abs(GetTransform().LossyScale()), m_shapeScale * factor)))
         return false;
     const Transform& transform = GetTransform();
     const glm::quat inverseRoot = glm::inverse(root.Rotation());
     const glm::vec3 position = inverseRoot * (transform.TransformPoint(m_center) - root.Position());
     const glm::quat rotation = glm::normalize(inverseRoot * transform.Rotation());
     const float tolerance = 1e-4f * std::max(1.0f, factor);
-    return !glm::any(glm::greaterThan(glm::abs(position - m_relativePosition * factor), glm::vec3(tolerance))) &&
+    return !glm::any(
+               glm::greaterThan(glm::abs(position - m_relativePosition * factor), glm::vec3(tolerance))) &&
            std::abs(glm::dot(rotation, m_relativeRotation)) >= 1.0f - 1e-6f;
 }
 

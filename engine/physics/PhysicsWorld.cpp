@@ -116,7 +116,7 @@ class RayCollector final : public btCollisionWorld::RayResultCallback {
 
 // Tells a scene's world that the scene is being taken down, so that nobody hears exits then.
 class UnloadWatch final : public EngineSystem {
-public:
+  public:
     void OnSceneUnloading(Scene& scene) override {
         if (PhysicsWorld* world = scene.FindService<PhysicsWorld>())
             world->Unloading();
@@ -232,7 +232,8 @@ void PhysicsWorld::UpdateSleep(float dt) {
 }
 
 // Whether a body's motion at its contact points with a frozen body is more than resting jitter.
-bool PhysicsWorld::Disturbs(const btCollisionObject& mover, const btPersistentManifold& manifold, int moverSide) {
+bool PhysicsWorld::Disturbs(const btCollisionObject& mover, const btPersistentManifold& manifold,
+                            int moverSide) {
     if (!mover.isActive())
         return false;
     if (mover.isKinematicObject())

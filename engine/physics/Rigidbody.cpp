@@ -461,7 +461,8 @@ bool Rigidbody::FollowScale() {
         return false;
     const glm::vec3 ratio = scale / m_builtScale;
     const float factor = ratio.x;
-    if (!(factor > 1e-3f) || std::abs(ratio.y - factor) > 1e-4f * factor || std::abs(ratio.z - factor) > 1e-4f * factor)
+    if (!(factor > 1e-3f) || std::abs(ratio.y - factor) > 1e-4f * factor ||
+        std::abs(ratio.z - factor) > 1e-4f * factor)
         return false;
     for (Collider* collider : m_colliders)
         if (collider->m_shape && !collider->ScaledWithBody(GetTransform(), factor))

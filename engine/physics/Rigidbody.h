@@ -131,9 +131,9 @@ class Rigidbody final : public Component {
     bool m_stale = true;
     bool m_sleepRequested = false;
     bool m_frozen = false;
-    float m_calmTime = 0;         // seconds spent within kRestlessRadius of m_restAnchor
+    float m_calmTime = 0;          // seconds spent within kRestlessRadius of m_restAnchor
     glm::vec3 m_restAnchor{1e30f}; // centre of mass when the body last got somewhere
-    glm::vec3 m_inertia{0}; // the live body's principal inertia, kept while it is frozen
+    glm::vec3 m_inertia{0};        // the live body's principal inertia, kept while it is frozen
     // As built, at scale factor 1; FollowScale grows them with the object.
     glm::vec3 m_builtScale{1};
     glm::vec3 m_builtInertia{0};

@@ -39,7 +39,9 @@ void InitOnce() {
 
 } // namespace
 
-CurlHttpClient::CurlHttpClient() { InitOnce(); }
+CurlHttpClient::CurlHttpClient() {
+    InitOnce();
+}
 
 CurlHttpClient::~CurlHttpClient() {
     m_stopping = true;
@@ -97,7 +99,8 @@ void CurlHttpClient::Get(const std::string& url, const HttpOptions& options, Don
     std::thread thread([this, url, options, done = std::move(done), queue, finished]() mutable {
         HttpResult result = Fetch(url, options);
         if (!m_stopping)
-            queue->Enqueue([done = std::move(done), result = std::move(result)] { done(result); }, 0, {}, false);
+            queue->Enqueue([done = std::move(done), result = std::move(result)] { done(result); }, 0, {},
+                           false);
         *finished = true;
     });
     m_workers.push_back({std::move(thread), std::move(finished)});

@@ -7,7 +7,7 @@ namespace engine {
 // Light and medium taps of the phone's motor. A desktop has none, so this counts what would
 // have been felt (tests and the drive protocol read the counts) and honours the global switch.
 class Haptics {
-public:
+  public:
     static void Init() { s_initialised = true; }
     static bool Initialised() { return s_initialised; }
     static bool Enabled() { return s_enabled; }
@@ -23,7 +23,7 @@ public:
     static uint64_t LightCount() { return s_light; }
     static uint64_t MediumCount() { return s_medium; }
 
-private:
+  private:
     static inline bool s_initialised = false;
     static inline bool s_enabled = true;
     static inline uint64_t s_light = 0;

@@ -14,8 +14,8 @@ struct HttpOptions {
 };
 
 struct HttpResult {
-    bool ok = false;  // the transfer finished without a transport error (any HTTP status)
-    long status = 0;  // HTTP status, 0 when none came
+    bool ok = false; // the transfer finished without a transport error (any HTTP status)
+    long status = 0; // HTTP status, 0 when none came
     std::string body;
     std::string error; // why the transfer failed
 };

@@ -85,7 +85,9 @@ std::string CountdownText(double secondsLeft) {
 
 } // namespace
 
-LocalAdNetwork::LocalAdNetwork() { EnsureHost(); }
+LocalAdNetwork::LocalAdNetwork() {
+    EnsureHost();
+}
 
 LocalAdNetwork::~LocalAdNetwork() {
     ReleaseGameTime(m_showing);
@@ -115,7 +117,9 @@ void LocalAdNetwork::EnsureHost() const {
             StartLoading(*slot);
 }
 
-bool LocalAdNetwork::Ready(const Slot& slot) { return slot.state == Load::Ready; }
+bool LocalAdNetwork::Ready(const Slot& slot) {
+    return slot.state == Load::Ready;
+}
 
 void LocalAdNetwork::StartLoading(Slot& slot) const {
     if (slot.state == Load::NoFill)
@@ -159,8 +163,12 @@ void LocalAdNetwork::Open(bool rewarded, std::string_view position, std::functio
     // The shown advert is used up; the next one loads once this one is over.
     slot.state = Load::Loading;
     slot.readyAt = 0;
-    m_showing = Showing{true, rewarded, std::string(position), Time::RealtimeSinceStartup() + kAdSeconds,
-                        std::move(done), std::nullopt};
+    m_showing = Showing{true,
+                        rewarded,
+                        std::string(position),
+                        Time::RealtimeSinceStartup() + kAdSeconds,
+                        std::move(done),
+                        std::nullopt};
     Log::Info("Advert: {} at '{}' shown", ShowingKind(), position);
     if (m_scripted) {
         Finish(*m_scripted);
@@ -192,7 +200,8 @@ void LocalAdNetwork::BuildScreen(bool rewarded) {
     Caption(root, "Title", rewarded ? "Advert - watch to the end for your reward" : "Advert", 56, {0, 200},
             {1000, 200});
     Caption(root, "Countdown", CountdownText(kAdSeconds), 160, {0, -60}, {400, 220});
-    Image* face = Box(root, kCloseButtonName, {1, 1}, {1, 1}, {-110, -150}, {140, 140}, {0.85f, 0.85f, 0.88f, 1});
+    Image* face =
+        Box(root, kCloseButtonName, {1, 1}, {1, 1}, {-110, -150}, {140, 140}, {0.85f, 0.85f, 0.88f, 1});
     face->Shape(UiShape::Circle);
     Caption(face->GetGameObject(), "Label", "X", 72, {0, 0}, {140, 140})->Color({0.1f, 0.1f, 0.12f, 1});
     auto* close = face->GetGameObject().AddComponent<Button>();
@@ -221,7 +230,9 @@ void LocalAdNetwork::Finish(AdOutcome outcome) {
         ended.done(watched);
 }
 
-bool LocalAdNetwork::AdShowing() const { return m_showing.open; }
+bool LocalAdNetwork::AdShowing() const {
+    return m_showing.open;
+}
 
 std::string LocalAdNetwork::ShowingKind() const {
     if (!m_showing.open)
@@ -298,9 +309,13 @@ void LocalAdNetwork::HideBanner() {
     m_banner = nullptr;
 }
 
-bool LocalAdNetwork::BannerShown() const { return m_bannerWanted; }
+bool LocalAdNetwork::BannerShown() const {
+    return m_bannerWanted;
+}
 
-bool LocalAdNetwork::IsCrossPromoReady(std::string_view /*position*/) const { return false; }
+bool LocalAdNetwork::IsCrossPromoReady(std::string_view /*position*/) const {
+    return false;
+}
 
 void LocalAdNetwork::ShowCrossPromo(RectTransform* /*container*/, std::string_view position) {
     Log::Info("Advert: no cross promotion offline (asked at '{}')", position);

@@ -16,9 +16,13 @@ Camera* Camera::Main() {
     return s_cameras.empty() ? nullptr : s_cameras.front();
 }
 
-void Camera::OnEnable() { s_cameras.push_back(this); }
+void Camera::OnEnable() {
+    s_cameras.push_back(this);
+}
 
-void Camera::OnDisable() { std::erase(s_cameras, this); }
+void Camera::OnDisable() {
+    std::erase(s_cameras, this);
+}
 
 glm::ivec2 Camera::PixelSize() const {
     if (m_targetSize.x > 0)
@@ -42,7 +46,8 @@ glm::vec3 Camera::WorldToViewportPoint(const glm::vec3& world) const {
     const Transform& t = GetTransform();
     const glm::vec3 local = glm::inverse(t.Rotation()) * (world - t.Position());
     if (m_orthographic) {
-        return {(local.x / (m_orthographicSize * Aspect()) + 1) / 2, (local.y / m_orthographicSize + 1) / 2, local.z};
+        return {(local.x / (m_orthographicSize * Aspect()) + 1) / 2, (local.y / m_orthographicSize + 1) / 2,
+                local.z};
     }
     const float halfHeight = std::tan(glm::radians(m_fieldOfView) / 2) * local.z;
     if (std::abs(halfHeight) < 1e-6f)

@@ -18,7 +18,7 @@ struct Ray {
 // Looks along its transform's forward (+z); screen right is its +x, screen up its +y.
 // Screen points are pixels with the origin at the bottom left.
 class Camera final : public Component {
-public:
+  public:
     // The main camera: the first enabled one marked main, else the first enabled one.
     static Camera* Main();
     static const std::vector<Camera*>& AllCameras() { return s_cameras; }
@@ -60,7 +60,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     static inline std::vector<Camera*> s_cameras;
 
     bool m_orthographic = true;

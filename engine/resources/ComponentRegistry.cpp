@@ -9,11 +9,16 @@ ComponentRegistry& ComponentRegistry::Instance() {
     return registry;
 }
 
-void ComponentRegistry::Register(std::string name, Factory factory) { m_factories[std::move(name)] = std::move(factory); }
+void ComponentRegistry::Register(std::string name, Factory factory) {
+    m_factories[std::move(name)] = std::move(factory);
+}
 
-bool ComponentRegistry::Has(std::string_view name) const { return m_factories.find(name) != m_factories.end(); }
+bool ComponentRegistry::Has(std::string_view name) const {
+    return m_factories.find(name) != m_factories.end();
+}
 
-Component* ComponentRegistry::Create(std::string_view name, GameObject& object, const nlohmann::json& fields) const {
+Component* ComponentRegistry::Create(std::string_view name, GameObject& object,
+                                     const nlohmann::json& fields) const {
     auto it = m_factories.find(name);
     if (it == m_factories.end()) {
         Log::Error("Unknown component '{}' in a template; it is left out", name);

@@ -15,7 +15,7 @@ class GameObject;
 
 // Factories of components by name, so data files can attach the game's own components.
 class ComponentRegistry {
-public:
+  public:
     // Adds the component to the object and applies the fields; null when it cannot.
     using Factory = std::function<Component*(GameObject& object, const nlohmann::json& fields)>;
 
@@ -27,7 +27,7 @@ public:
     Component* Create(std::string_view name, GameObject& object, const nlohmann::json& fields) const;
     std::vector<std::string> Names() const;
 
-private:
+  private:
     std::map<std::string, Factory, std::less<>> m_factories;
 };
 

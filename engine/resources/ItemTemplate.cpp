@@ -1,19 +1,19 @@
 #include "engine/resources/ItemTemplate.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/ConeCollider.h"
 #include "engine/physics/CylinderCollider.h"
 #include "engine/physics/MeshCollider.h"
-#include "engine/physics/SphereCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshLibrary.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/resources/ComponentRegistry.h"
-#include "engine/core/JsonText.h"
 
 #include <algorithm>
 #include <charconv>
@@ -162,7 +162,8 @@ std::optional<ItemTemplate> ItemTemplate::Parse(const nlohmann::json& json, cons
     }
     ItemTemplate result;
     if (json.contains("name") && !json["name"].is_string())
-        fault("name", std::string("must be a string (is ") + json["name"].type_name() + "); using the file name");
+        fault("name",
+              std::string("must be a string (is ") + json["name"].type_name() + "); using the file name");
     result.name = ReadText(json, "name").value_or("");
     if (result.name.empty()) {
         const size_t slash = file.find_last_of('/');
@@ -189,7 +190,8 @@ std::optional<ItemTemplate> ItemTemplate::Parse(const nlohmann::json& json, cons
     else
         result.isStatic = json.value("static", false);
     if (json.contains("collider") && !json["collider"].is_string()) {
-        fault("collider", std::string("must be a string (is ") + json["collider"].type_name() + "); using compound");
+        fault("collider",
+              std::string("must be a string (is ") + json["collider"].type_name() + "); using compound");
     } else {
         const std::string collider = ReadText(json, "collider").value_or("compound");
         if (collider == "compound")
@@ -246,7 +248,8 @@ std::optional<ItemTemplate> ItemTemplate::Parse(const nlohmann::json& json, cons
                 fault(field + ".rotation", "must be three numbers within -360..360 degrees; using 0,0,0");
         }
         if (entry.contains("color")) {
-            auto color = entry["color"].is_string() ? ParseColor(entry["color"].get<std::string>()) : std::nullopt;
+            auto color =
+                entry["color"].is_string() ? ParseColor(entry["color"].get<std::string>()) : std::nullopt;
             if (color)
                 part.color = *color;
             else
@@ -276,8 +279,8 @@ std::optional<ItemTemplate> ItemTemplate::Parse(const nlohmann::json& json, cons
                 fault("components[" + std::to_string(i) + "].fields", "must be an object; left out");
                 continue;
             }
-            result.components.push_back(
-                {entry["name"].get<std::string>(), fields != entry.end() ? *fields : nlohmann::json::object()});
+            result.components.push_back({entry["name"].get<std::string>(),
+                                         fields != entry.end() ? *fields : nlohmann::json::object()});
         }
     } else if (components != json.end()) {
         fault("components", "must be a list; none added");
@@ -339,19 +342,21 @@ GameObject* ItemTemplate::Instantiate(Transform* parent) const {
 }
 
 void ItemTemplate::InstallSource(Resources& resources) {
-    resources.AddTemplateSource([](std::string_view path, const Resources& from) -> std::optional<TemplateFactory> {
-        const std::filesystem::path file = from.FullPath(path, ".json");
-        std::error_code ec;
-        if (file.empty() || !std::filesystem::exists(file, ec))
-            return std::nullopt;
-        std::vector<std::string> faults;
-        auto parsed = Load(from, path, faults);
-        for (const std::string& fault : faults)
-            Log::ErrorText(fault);
-        if (!parsed)
-            return std::nullopt;
-        return TemplateFactory([tmpl = std::move(*parsed)](Transform* parent) { return tmpl.Instantiate(parent); });
-    });
+    resources.AddTemplateSource(
+        [](std::string_view path, const Resources& from) -> std::optional<TemplateFactory> {
+            const std::filesystem::path file = from.FullPath(path, ".json");
+            std::error_code ec;
+            if (file.empty() || !std::filesystem::exists(file, ec))
+                return std::nullopt;
+            std::vector<std::string> faults;
+            auto parsed = Load(from, path, faults);
+            for (const std::string& fault : faults)
+                Log::ErrorText(fault);
+            if (!parsed)
+                return std::nullopt;
+            return TemplateFactory(
+                [tmpl = std::move(*parsed)](Transform* parent) { return tmpl.Instantiate(parent); });
+        });
 }
 
 } // namespace engine

@@ -204,7 +204,9 @@ void Resources::RegisterTemplate(std::string_view path, TemplateFactory factory)
     m_templates.insert_or_assign(std::string(path), std::move(factory));
 }
 
-bool Resources::HasTemplate(std::string_view path) const { return Lookup(path) != nullptr; }
+bool Resources::HasTemplate(std::string_view path) const {
+    return Lookup(path) != nullptr;
+}
 
 const TemplateFactory* Resources::Lookup(std::string_view path) const {
     const auto it = m_templates.find(std::string(path));

@@ -17,7 +17,8 @@ class Transform;
 using TemplateFactory = std::function<GameObject*(Transform* parent)>;
 class Resources;
 // Makes a template for a path not registered in code (from a data file, say); empty when it can't.
-using TemplateSource = std::function<std::optional<TemplateFactory>(std::string_view path, const Resources& resources)>;
+using TemplateSource =
+    std::function<std::optional<TemplateFactory>(std::string_view path, const Resources& resources)>;
 
 // The packaged content folder and the templates the code registers by path. Resource paths are
 // relative to the content folder, use '/' and usually omit the extension ("Level/level_1").

@@ -30,7 +30,8 @@ struct StoreError : std::runtime_error {
     const int primary = rc & 0xff;
     const bool corrupt = primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
     const char* detail = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-    throw StoreError(fmt::format("{}: {}", doing, detail), corrupt, primary == SQLITE_BUSY || primary == SQLITE_LOCKED);
+    throw StoreError(fmt::format("{}: {}", doing, detail), corrupt,
+                     primary == SQLITE_BUSY || primary == SQLITE_LOCKED);
 }
 
 class Statement {

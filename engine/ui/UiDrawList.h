@@ -16,17 +16,18 @@ enum class FillMethod : uint8_t { None, Horizontal, Vertical, Radial360 };
 
 // One UI quad ready to draw, in screen pixels with the origin at the bottom left.
 struct UiQuad {
-    glm::vec2 corners[4]{};       // bottom-left, bottom-right, top-right, top-left (may be rotated)
-    glm::vec4 uv{0, 0, 1, 1};     // u0, v0, u1, v1 in the texture
-    glm::vec4 color{1};           // straight alpha, canvas-group alpha already applied
+    glm::vec2 corners[4]{};   // bottom-left, bottom-right, top-right, top-left (may be rotated)
+    glm::vec4 uv{0, 0, 1, 1}; // u0, v0, u1, v1 in the texture
+    glm::vec4 color{1};       // straight alpha, canvas-group alpha already applied
     TextureId texture = 0;
-    bool fromFontAtlas = false;   // texture is the glyph atlas: its alpha masks the colour
+    bool fromFontAtlas = false; // texture is the glyph atlas: its alpha masks the colour
     UiShape shape = UiShape::Rect;
-    float cornerRadius = 0;       // pixels, for RoundedRect
-    float ringThickness = 0.2f;   // fraction of the radius, for Ring
+    float cornerRadius = 0;     // pixels, for RoundedRect
+    float ringThickness = 0.2f; // fraction of the radius, for Ring
     FillMethod fill = FillMethod::None;
     float fillAmount = 1;
-    int fillOrigin = 0;           // Horizontal: 0 left, 1 right; Vertical: 0 bottom, 1 top; Radial: 0 bottom, 1 right, 2 top, 3 left
+    int fillOrigin =
+        0; // Horizontal: 0 left, 1 right; Vertical: 0 bottom, 1 top; Radial: 0 bottom, 1 right, 2 top, 3 left
     bool fillClockwise = true;
 };
 

@@ -21,7 +21,8 @@ void BorderAdaptor::OnDisable() {
     PlayField::Clear();
 }
 
-glm::vec3 BorderAdaptor::InnerEdgeOnFloor(const engine::RectTransform& bar, bool topBar, const glm::vec3& forward) {
+glm::vec3 BorderAdaptor::InnerEdgeOnFloor(const engine::RectTransform& bar, bool topBar,
+                                          const glm::vec3& forward) {
     // Corners: bottom-left, bottom-right, top-right, top-left.
     const std::array<glm::vec3, 4> corners = bar.GetWorldCorners();
     const glm::vec3 edge = topBar ? (corners[0] + corners[1]) * 0.5f : (corners[2] + corners[3]) * 0.5f;

@@ -40,7 +40,8 @@ class BorderAdaptor final : public engine::Component {
     void ApplyBoard();
     // Where the camera sees a bar's edge that faces the board, on the floor plane: the bars'
     // centres lie half a bar deeper under the interface.
-    static glm::vec3 InnerEdgeOnFloor(const engine::RectTransform& bar, bool topBar, const glm::vec3& forward);
+    static glm::vec3 InnerEdgeOnFloor(const engine::RectTransform& bar, bool topBar,
+                                      const glm::vec3& forward);
 };
 
 } // namespace game

@@ -14,7 +14,8 @@ namespace game {
 
 namespace {
 
-engine::ItemTemplate::Part Part(std::string shape, glm::vec3 size, std::string_view color, glm::vec3 offset = {}) {
+engine::ItemTemplate::Part Part(std::string shape, glm::vec3 size, std::string_view color,
+                                glm::vec3 offset = {}) {
     engine::ItemTemplate::Part part;
     part.shape = std::move(shape);
     part.size = size;
@@ -60,13 +61,14 @@ void RegisterContainerTemplates(engine::Resources& resources) {
     resources.RegisterTemplate(folder + "smallChest", [chest = SmallChestLook()](engine::Transform* parent) {
         return &game::SmallChest::Attach(*chest.Instantiate(parent))->GetGameObject();
     });
-    resources.RegisterTemplate(folder + "mysteryBoxElement", [box = MysteryBoxElement()](engine::Transform* parent) {
-        engine::GameObject* object = box.Instantiate(parent);
-        ObjectItem* item = object->AddComponent<ObjectItem>();
-        item->Id("mysteryBox");
-        item->Type("mysteryBox");
-        return object;
-    });
+    resources.RegisterTemplate(folder + "mysteryBoxElement",
+                               [box = MysteryBoxElement()](engine::Transform* parent) {
+                                   engine::GameObject* object = box.Instantiate(parent);
+                                   ObjectItem* item = object->AddComponent<ObjectItem>();
+                                   item->Id("mysteryBox");
+                                   item->Type("mysteryBox");
+                                   return object;
+                               });
 }
 
 } // namespace game

@@ -53,9 +53,13 @@ GeneratorObject& GeneratorObject::Instance() {
     return instance;
 }
 
-engine::Transform* GeneratorObject::Container() const { return m_container.Get(); }
+engine::Transform* GeneratorObject::Container() const {
+    return m_container.Get();
+}
 
-void GeneratorObject::Container(engine::Transform* container) { m_container = container; }
+void GeneratorObject::Container(engine::Transform* container) {
+    m_container = container;
+}
 
 glm::vec3 GeneratorObject::ToWorld(const glm::vec3& local) const {
     const engine::Transform* container = Container();
@@ -290,7 +294,8 @@ ObjectItem* GeneratorObject::FindEnlargeItemById(std::string_view id) const {
     return nullptr;
 }
 
-std::vector<ObjectItem*> GeneratorObject::FindRandomInGoal(const std::vector<std::string>& ids, size_t count) const {
+std::vector<ObjectItem*> GeneratorObject::FindRandomInGoal(const std::vector<std::string>& ids,
+                                                           size_t count) const {
     std::vector<ObjectItem*> found;
     if (!Level)
         return found;

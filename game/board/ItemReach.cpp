@@ -60,7 +60,8 @@ ItemReach ItemReach::Of(const ObjectItem& item) {
     std::vector<std::string> frontName(onScreen.size());
     for (size_t i = 0; i < onScreen.size(); ++i) {
         engine::RaycastHit hit;
-        if (!engine::Physics::Raycast(camera->ScreenPointToRay(onScreen[i]), hit, maxDistance) || !hit.collider)
+        if (!engine::Physics::Raycast(camera->ScreenPointToRay(onScreen[i]), hit, maxDistance) ||
+            !hit.collider)
             continue;
         front[i] = ItemOf(*hit.collider);
         frontName[i] = front[i] ? front[i]->Id() : hit.collider->GetGameObject().Name();
@@ -97,9 +98,10 @@ std::string ItemReach::Reason(const ObjectItem& item) const {
         return name + " is under the interface";
     case Blocked::Covered:
         if (coveredBy != 0)
-            return name + " is covered by another item (uid " + std::to_string(coveredBy) + ", " + coveredByName +
-                   ")";
-        return name + " is covered by " + (coveredByName.empty() ? "something else" : "\"" + coveredByName + "\"");
+            return name + " is covered by another item (uid " + std::to_string(coveredBy) + ", " +
+                   coveredByName + ")";
+        return name + " is covered by " +
+               (coveredByName.empty() ? "something else" : "\"" + coveredByName + "\"");
     }
     return {};
 }

@@ -22,10 +22,10 @@ struct ItemReach {
     };
 
     bool reachable = false;
-    glm::vec2 screen{0};            // the touch point when reachable
+    glm::vec2 screen{0}; // the touch point when reachable
     Blocked blocked = Blocked::None;
-    uint64_t coveredBy = 0;          // the item in front, when Covered by an item
-    std::string coveredByName;       // the object in front, when Covered
+    uint64_t coveredBy = 0;    // the item in front, when Covered by an item
+    std::string coveredByName; // the object in front, when Covered
 
     static ItemReach Of(const ObjectItem& item);
     // Why the item cannot be touched, for an error answer; empty when it can.

@@ -4,7 +4,9 @@
 
 namespace game {
 
-bool ItemsInside::Enter(const ObjectItem& item) { return m_parts[item.InstanceId()]++ == 0; }
+bool ItemsInside::Enter(const ObjectItem& item) {
+    return m_parts[item.InstanceId()]++ == 0;
+}
 
 bool ItemsInside::Exit(const ObjectItem& item) {
     auto inside = m_parts.find(item.InstanceId());
@@ -16,6 +18,8 @@ bool ItemsInside::Exit(const ObjectItem& item) {
     return true;
 }
 
-void ItemsInside::Forget(const ObjectItem& item) { m_parts.erase(item.InstanceId()); }
+void ItemsInside::Forget(const ObjectItem& item) {
+    m_parts.erase(item.InstanceId());
+}
 
 } // namespace game

@@ -10,7 +10,7 @@ class ObjectItem;
 // Which items have parts inside a trigger zone: an item made of several part colliders enters
 // with its first part and leaves with its last.
 class ItemsInside {
-public:
+  public:
     // True when this part brings the item in.
     bool Enter(const ObjectItem& item);
     // True when this part takes the item out.
@@ -19,7 +19,7 @@ public:
     void Forget(const ObjectItem& item);
     void Clear() { m_parts.clear(); }
 
-private:
+  private:
     std::unordered_map<uint64_t, int> m_parts; // item instance id -> parts inside
 };
 

@@ -62,7 +62,8 @@ glm::vec3 ReadVec3(const nlohmann::json& fields, const char* key, glm::vec3 fall
         return fallback;
     if (!it->is_array() || it->size() != 3 || !(*it)[0].is_number() || !(*it)[1].is_number() ||
         !(*it)[2].is_number()) {
-        engine::Log::Error("ObjectItem: field '{}' must be an array of three numbers; keeping the default", key);
+        engine::Log::Error("ObjectItem: field '{}' must be an array of three numbers; keeping the default",
+                           key);
         return fallback;
     }
     return {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>()};
@@ -77,7 +78,8 @@ void ObjectItem::Awake() {
     FindBody();
     SetLayerBelow(GetGameObject(), engine::Layers::Item);
     const glm::quat bodyRotation = rigidBody ? rigidBody->Rotation() : GetTransform().Rotation();
-    rotation = engine::Transform::EulerToQuat(engine::Transform::QuatToEuler(bodyRotation) + glm::vec3(0, 180, 0));
+    rotation =
+        engine::Transform::EulerToQuat(engine::Transform::QuatToEuler(bodyRotation) + glm::vec3(0, 180, 0));
     const float x = engine::Random::Range(0.0f, 180.0f);
     const float y = engine::Random::Range(0.0f, 180.0f);
     const float z = engine::Random::Range(0.0f, 180.0f);
@@ -285,7 +287,8 @@ void ObjectItem::OnPointerDown(const engine::PointerEventData& /*event*/) {
     raisingTime = 0;
     StopTweens(false);
     engine::Ref<ObjectItem> self(this);
-    engine::Tween::Scale(&GetTransform(), localeScale * zoom * kRaiseScaleFactor, raisingDuration - kRaiseScaleShortening)
+    engine::Tween::Scale(&GetTransform(), localeScale * zoom * kRaiseScaleFactor,
+                         raisingDuration - kRaiseScaleShortening)
         .SetEase(engine::Ease::OutBack)
         .SetDelay(kRaiseScaleDelay)
         .OnComplete([self] {
@@ -418,7 +421,8 @@ void RegisterBoardComponents() {
                 if (it->is_number())
                     item->touchHeight = it->get<float>();
                 else
-                    engine::Log::Error("ObjectItem: field 'touchHeight' must be a number; keeping the default");
+                    engine::Log::Error(
+                        "ObjectItem: field 'touchHeight' must be a number; keeping the default");
             }
             item->minPos = ReadVec3(fields, "minPos", item->minPos);
             item->maxPos = ReadVec3(fields, "maxPos", item->maxPos);

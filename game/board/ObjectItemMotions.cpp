@@ -65,7 +65,9 @@ constexpr float kEnlargeEffectReach = 1.6f;
 
 constexpr float kMoveToDuration = 0.2f;
 
-glm::vec3 Euler(const glm::quat& rotation) { return engine::Transform::QuatToEuler(rotation); }
+glm::vec3 Euler(const glm::quat& rotation) {
+    return engine::Transform::QuatToEuler(rotation);
+}
 
 glm::vec3 TowardsCamera(const glm::vec3& from) {
     const engine::Camera* camera = engine::Camera::Main();
@@ -104,7 +106,8 @@ void ObjectItem::EnterFlight(bool zeroSpin) {
     SetTrigger(true);
 }
 
-void ObjectItem::TweenBodyPath(std::vector<glm::vec3> points, float duration, std::function<void()> onComplete) {
+void ObjectItem::TweenBodyPath(std::vector<glm::vec3> points, float duration,
+                               std::function<void()> onComplete) {
     // A kinematic body follows its transform; the tween is the body's so that the object's
     // tweens can be stopped without it.
     engine::Transform* transform = &GetTransform();
@@ -150,8 +153,8 @@ void ObjectItem::AutoMerge(const glm::vec3& target, float delay, bool isHint) {
     _match = true;
     placePos = target;
     // Lifted towards the camera, so on screen it stays where it was.
-    const glm::vec3 lifted =
-        Utils::GetCameraRayIntersection(GetTransform().Position(), glm::vec3(0, touchHeight + kMergeLift, 0), kUp);
+    const glm::vec3 lifted = Utils::GetCameraRayIntersection(GetTransform().Position(),
+                                                             glm::vec3(0, touchHeight + kMergeLift, 0), kUp);
     const glm::vec3 above = Utils::GetCameraRayIntersection(target, glm::vec3(0, touchHeight, 0), kUp);
     engine::Transform* transform = &GetTransform();
     engine::Ref<ObjectItem> self(this);
@@ -250,7 +253,8 @@ void ObjectItem::Launch(const glm::vec3& aim, float duration, engine::GameObject
         if (item->rigidBody)
             item->rigidBody->Velocity(velocity);
         if (tailRef)
-            engine::Dispatcher::Post(item, [tailRef] { Despawn(tailRef); }, kTailReturnDelay);
+            engine::Dispatcher::Post(
+                item, [tailRef] { Despawn(tailRef); }, kTailReturnDelay);
     });
 }
 
@@ -265,20 +269,22 @@ void ObjectItem::Shuffle() {
     const glm::vec3 target = ShuffleTarget();
     const float duration = engine::Random::Range(0.2f, 0.3f);
     engine::Ref<ObjectItem> self(this);
-    engine::Tween::Path(&GetTransform(), {target}, duration, engine::PathType::Linear, 10).OnComplete([self, start, target] {
-        ObjectItem* item = self.Get();
-        if (!item || !item->rigidBody)
-            return;
-        item->rigidBody->IsKinematic(false);
-        item->SetTrigger(false);
-        item->rigidBody->UseGravity(true);
-        const glm::vec3 d = target - start;
-        const float length = glm::length(d);
-        if (length > 0) // a hop in place gets no push
-            item->rigidBody->AddForce(
-                d / length * std::clamp(length * kShuffleSpeedPerUnit, kShuffleMinSpeed, kShuffleMaxSpeed),
-                engine::ForceMode::VelocityChange);
-    });
+    engine::Tween::Path(&GetTransform(), {target}, duration, engine::PathType::Linear, 10)
+        .OnComplete([self, start, target] {
+            ObjectItem* item = self.Get();
+            if (!item || !item->rigidBody)
+                return;
+            item->rigidBody->IsKinematic(false);
+            item->SetTrigger(false);
+            item->rigidBody->UseGravity(true);
+            const glm::vec3 d = target - start;
+            const float length = glm::length(d);
+            if (length > 0) // a hop in place gets no push
+                item->rigidBody->AddForce(
+                    d / length *
+                        std::clamp(length * kShuffleSpeedPerUnit, kShuffleMinSpeed, kShuffleMaxSpeed),
+                    engine::ForceMode::VelocityChange);
+        });
 }
 
 glm::vec3 ObjectItem::ShuffleTarget() {
@@ -360,7 +366,8 @@ void ObjectItem::Lightning(engine::GameObject* light, engine::GameObject* cloud,
                             Despawn(lightRef);
                         },
                         kStrikeStep);
-                    engine::Dispatcher::Post(self.Get(), [cloudRef] { Despawn(cloudRef); }, kCloudLinger);
+                    engine::Dispatcher::Post(
+                        self.Get(), [cloudRef] { Despawn(cloudRef); }, kCloudLinger);
                 },
                 kStrikeStep);
         },
@@ -377,8 +384,8 @@ void ObjectItem::Enlarge(engine::GameObject* effect) {
     engine::Ref<engine::GameObject> effectRef(effect);
     if (effect) {
         effect->GetTransform().Position(position);
-        engine::Tween::Move(&effect->GetTransform(), position + TowardsCamera(position) * m * kEnlargeEffectReach,
-                            kEnlargeDuration);
+        engine::Tween::Move(&effect->GetTransform(),
+                            position + TowardsCamera(position) * m * kEnlargeEffectReach, kEnlargeDuration);
         PlayParticles(*effect);
     }
     engine::Tween::Scale(&GetTransform(), localeScale * zoom, kEnlargeDuration).OnComplete([effectRef] {

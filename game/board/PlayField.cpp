@@ -16,11 +16,17 @@ float ClampInto(float value, float low, float high, float margin) {
 }
 } // namespace
 
-const PlayField& PlayField::Current() { return s_current; }
+const PlayField& PlayField::Current() {
+    return s_current;
+}
 
-void PlayField::Current(const PlayField& field) { s_current = field; }
+void PlayField::Current(const PlayField& field) {
+    s_current = field;
+}
 
-void PlayField::Clear() { s_current = {}; }
+void PlayField::Clear() {
+    s_current = {};
+}
 
 bool PlayField::Contains(const glm::vec3& point, float margin) const {
     return point.x >= left + margin && point.x <= right - margin && point.z >= bottom + margin &&

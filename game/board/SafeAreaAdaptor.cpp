@@ -4,7 +4,9 @@
 
 namespace game {
 
-engine::Rect SafeAreaAdaptor::SafeArea() const { return AnroidNotchScreen::SafeArea(); }
+engine::Rect SafeAreaAdaptor::SafeArea() const {
+    return AnroidNotchScreen::SafeArea();
+}
 
 void SafeAreaAdaptor::Awake() {
     AnroidNotchScreen* notch = AnroidNotchScreen::Instance();

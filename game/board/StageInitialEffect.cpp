@@ -75,8 +75,12 @@ void StageInitialEffect::Reset() {
         MatchPanelCollider->IsTrigger(false);
 }
 
-bool StageInitialEffect::IsOpen() const { return MatchPanelCollider && MatchPanelCollider->IsTrigger(); }
+bool StageInitialEffect::IsOpen() const {
+    return MatchPanelCollider && MatchPanelCollider->IsTrigger();
+}
 
-void StageInitialEffect::OnDestroy() { m_sequence.Kill(); }
+void StageInitialEffect::OnDestroy() {
+    m_sequence.Kill();
+}
 
 } // namespace game

@@ -45,8 +45,8 @@ struct RelativePose {
 RelativePose PoseBelow(const engine::Transform& descendant, const engine::Transform& ancestor) {
     RelativePose pose;
     for (const engine::Transform* t = &descendant; t && t != &ancestor; t = t->Parent()) {
-        glm::mat4 local = glm::translate(glm::mat4(1), t->LocalPosition()) * glm::mat4_cast(t->LocalRotation()) *
-                          glm::scale(glm::mat4(1), t->LocalScale());
+        glm::mat4 local = glm::translate(glm::mat4(1), t->LocalPosition()) *
+                          glm::mat4_cast(t->LocalRotation()) * glm::scale(glm::mat4(1), t->LocalScale());
         pose.matrix = local * pose.matrix;
         pose.rotation = t->LocalRotation() * pose.rotation;
         pose.scale *= t->LocalScale();
@@ -73,7 +73,8 @@ bool Utils::IsScreenPointOverUIObject(glm::vec2 screen) {
     return count > 0;
 }
 
-bool Utils::GetRaycastInertsectionPoint(glm::vec3& position, const glm::vec3& point, const glm::vec3& normal) {
+bool Utils::GetRaycastInertsectionPoint(glm::vec3& position, const glm::vec3& point,
+                                        const glm::vec3& normal) {
     position = glm::vec3(0);
     if (!engine::Input::PointerActive())
         return false;
@@ -91,7 +92,8 @@ bool Utils::GetRaycastInertsectionPoint(glm::vec3& position, const glm::vec3& po
     return true;
 }
 
-glm::vec3 Utils::GetCameraRayIntersection(const glm::vec3& position, const glm::vec3& point, const glm::vec3& normal) {
+glm::vec3 Utils::GetCameraRayIntersection(const glm::vec3& position, const glm::vec3& point,
+                                          const glm::vec3& normal) {
     const engine::Camera* camera = engine::Camera::Main();
     if (!camera)
         return position;
@@ -99,8 +101,8 @@ glm::vec3 Utils::GetCameraRayIntersection(const glm::vec3& position, const glm::
     return GetRayIntersectionPlane(origin, position - origin, point, normal);
 }
 
-glm::vec3 Utils::GetRayIntersectionPlane(const glm::vec3& start, const glm::vec3& direction, const glm::vec3& point,
-                                         const glm::vec3& normal) {
+glm::vec3 Utils::GetRayIntersectionPlane(const glm::vec3& start, const glm::vec3& direction,
+                                         const glm::vec3& point, const glm::vec3& normal) {
     const float t = (glm::dot(point, normal) - glm::dot(start, normal)) / glm::dot(direction, normal);
     return start + t * direction;
 }

@@ -22,7 +22,8 @@ class Utils {
 
     // Where the main camera's ray through the first touch meets the plane through point with normal.
     // False (position (0, 0, 0)) with no active touch or when the plane lies behind the camera.
-    static bool GetRaycastInertsectionPoint(glm::vec3& position, const glm::vec3& point, const glm::vec3& normal);
+    static bool GetRaycastInertsectionPoint(glm::vec3& position, const glm::vec3& point,
+                                            const glm::vec3& normal);
     // Where the line from the main camera through position meets the plane through point with normal.
     static glm::vec3 GetCameraRayIntersection(const glm::vec3& position, const glm::vec3& point,
                                               const glm::vec3& normal);

@@ -45,7 +45,7 @@ std::vector<ItemMeta> CheckCatalogue(engine::Resources& resources, std::vector<s
     if (!resources.Exists(ResLoader::kCataloguePath)) {
         reader.Fault("not found");
     } else if (std::string problem; const std::optional<std::string> text =
-                                         resources.LoadText(ResLoader::kCataloguePath, problem)) {
+                                        resources.LoadText(ResLoader::kCataloguePath, problem)) {
         if (const std::optional<Json> json = reader.Parse(*text)) {
             group = ItemsGroup::Read(*json, reader);
             // Indices of the file, not of the entries that could be read.
@@ -65,8 +65,8 @@ std::vector<ItemMeta> CheckCatalogue(engine::Resources& resources, std::vector<s
                     }
                 }
                 if (item.contains("prefab") && item["prefab"].is_string()) {
-                    CheckTemplate(resources, item["prefab"].get<std::string>(), JsonReader::Field(field, "prefab"),
-                                  reader, faults);
+                    CheckTemplate(resources, item["prefab"].get<std::string>(),
+                                  JsonReader::Field(field, "prefab"), reader, faults);
                 }
             }
         }

@@ -82,7 +82,8 @@ std::shared_ptr<Level> Level::FromFile(const engine::Resources& resources, std::
         const bool outside = resources.FullPath(path, ".json").empty();
         reader.Fault(outside ? std::string("leads outside the content folder; refused")
                              : fmt::format("not found (looked in {})", resources.ContentDir().string()));
-    } else if (std::string problem; const std::optional<std::string> text = resources.LoadText(path, problem)) {
+    } else if (std::string problem;
+               const std::optional<std::string> text = resources.LoadText(path, problem)) {
         if (const std::optional<Json> json = reader.Parse(*text)) {
             level = Read(*json, reader, "", true);
         }

@@ -15,7 +15,7 @@ namespace game {
 // The loading scene's one component: counts the launch, warms the templates of the current
 // level, fills the progress bar and hands over to "Home".
 class PreLoading final : public engine::Component {
-public:
+  public:
     // The bar whose fill amount shows the progress (set in the scene).
     engine::Ref<engine::Image> progressImage;
     // Makes the long-lived services the first time (set in the scene).
@@ -26,7 +26,7 @@ public:
     // The bar's values in the order they were shown (tests and the drive protocol read them).
     const std::vector<float>& ProgressHistory() const { return m_history; }
 
-private:
+  private:
     engine::Routine Loading();
     void SetProgress(float value);
 

@@ -22,7 +22,7 @@ std::vector<ItemMeta> ReadCatalogue(engine::Resources& resources, bool& loaded) 
         reader.Fault(
             fmt::format("not found (looked in {}); no level can be played", resources.ContentDir().string()));
     } else if (std::string problem; const std::optional<std::string> text =
-                                         resources.LoadText(ResLoader::kCataloguePath, problem)) {
+                                        resources.LoadText(ResLoader::kCataloguePath, problem)) {
         if (const std::optional<Json> json = reader.Parse(*text)) {
             group = ItemsGroup::Read(*json, reader);
             loaded = json->is_object();
@@ -239,8 +239,9 @@ bool ResLoader::CheckLevel(const Level& level, std::vector<std::string>& faults)
     for (std::size_t g = 0; g < copy.goals.size(); ++g) {
         for (std::size_t i = 0; i < copy.goals[g].size(); ++i) {
             if (const auto problem = templateProblem(*copy.goals[g][i])) {
-                faults.push_back(fmt::format("Level file {}: goals[{}][{}].id '{}': {}; the level cannot be played",
-                                             copy.source, g, i, copy.goals[g][i]->id, *problem));
+                faults.push_back(
+                    fmt::format("Level file {}: goals[{}][{}].id '{}': {}; the level cannot be played",
+                                copy.source, g, i, copy.goals[g][i]->id, *problem));
                 playable = false;
             }
         }

@@ -66,7 +66,9 @@ void StageManager::NextStage() {
     Load();
 }
 
-void StageManager::Flush() { m_store.Flush(); }
+void StageManager::Flush() {
+    m_store.Flush();
+}
 
 void StageManager::SetStage(int index) {
     stage = std::clamp(index, 0, StageLimit());
@@ -166,8 +168,8 @@ int StageManager::ReadRanged(std::string_view key, int defaultValue, int low, in
         return static_cast<int>(stored);
     }
     if (m_outOfRangeKeys.insert(std::string(key)).second) {
-        engine::Log::Error("Settings key {} holds {}, outside {}..{}; reading it as {}", key, stored, low, high,
-                           stored < low ? low : high);
+        engine::Log::Error("Settings key {} holds {}, outside {}..{}; reading it as {}", key, stored, low,
+                           high, stored < low ? low : high);
     }
     return stored < low ? low : high;
 }
@@ -362,5 +364,7 @@ CheckPoint StageManager::LoadCheckPoint() const {
 } // namespace game
 
 namespace game {
-bool StageManager::HasInstance() { return s_instance != nullptr; }
+bool StageManager::HasInstance() {
+    return s_instance != nullptr;
+}
 } // namespace game

@@ -61,7 +61,8 @@ void StageManager::SetLifeStart(int64_t startTicks) {
 }
 
 TimeSpan StageManager::LifeStart() const {
-    return TimeSpan(ReadTicks(LifeStartKey)) + TimeSpan(LifeMinutes * engine::TicksPerMinute) - TimeSpan(Now());
+    return TimeSpan(ReadTicks(LifeStartKey)) + TimeSpan(LifeMinutes * engine::TicksPerMinute) -
+           TimeSpan(Now());
 }
 
 void StageManager::SetLifeNoLimited(double hour) {

@@ -20,7 +20,9 @@
 
 namespace game {
 
-void ChestManager::Start() { UBus::Subscribe(this, &ChestManager::HandleUbusEvent); }
+void ChestManager::Start() {
+    UBus::Subscribe(this, &ChestManager::HandleUbusEvent);
+}
 
 void ChestManager::HandleUbusEvent(const UBusEvent& evt) {
     if (evt.type != UBusEventType::OPEN_LEVEL_CHEST || type != ChestType::LEVEL)
@@ -77,7 +79,8 @@ void ChestManager::FlyStars(int star, int target, int before) {
     // The stars are shown once, whatever becomes of the flight.
     MonoUtils::StarReward = 0;
     UIUtils::FlyDiamond(
-        StarPrefab, GetGameObject().GetComponentInParent<engine::Canvas>(), starTarget.Get(), kFlyingStars, amount,
+        StarPrefab, GetGameObject().GetComponentInParent<engine::Canvas>(), starTarget.Get(), kFlyingStars,
+        amount,
         [self, counted](int carried) {
             ChestManager* chest = self.Get();
             if (!chest)

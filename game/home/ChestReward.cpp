@@ -80,7 +80,9 @@ RewardType ChestReward::RollProp(ChestType type, int level, float r) {
     return row.props.back().second;
 }
 
-std::pair<int, int> ChestReward::CoinRange(ChestType type, int level) { return RowFor(type, level).coins; }
+std::pair<int, int> ChestReward::CoinRange(ChestType type, int level) {
+    return RowFor(type, level).coins;
+}
 
 void ChestReward::Awake() {
     engine::Ref<ChestReward> self(this);
@@ -97,7 +99,9 @@ void ChestReward::Awake() {
         Chest = LevelChest;
 }
 
-void ChestReward::OnEnable() { ResetPicture(); }
+void ChestReward::OnEnable() {
+    ResetPicture();
+}
 
 void ChestReward::IsOpen(bool open) {
     _isOpen = open;
@@ -253,11 +257,12 @@ void ChestReward::Rewarded(bool watched) {
     engine::TemplateFactory coin = CoinPrefab;
     engine::Canvas* canvas = GetGameObject().GetComponentInParent<engine::Canvas>();
     engine::Ref<engine::GameObject> from(canvas ? &canvas->GetGameObject() : nullptr);
-    engine::Dispatcher::Post([granted, coin, from] { Grant(granted, 2, coin, from.Get()); }, kDoubleGrantDelay);
+    engine::Dispatcher::Post([granted, coin, from] { Grant(granted, 2, coin, from.Get()); },
+                             kDoubleGrantDelay);
 }
 
-void ChestReward::Grant(const std::map<RewardType, int>& reward, int times, const engine::TemplateFactory& coin,
-                        engine::GameObject* from) {
+void ChestReward::Grant(const std::map<RewardType, int>& reward, int times,
+                        const engine::TemplateFactory& coin, engine::GameObject* from) {
     StageManager& store = StageManager::Instance();
     const int level = store.Stage();
     for (const auto& [kind, amount] : reward) {

@@ -19,7 +19,7 @@ namespace game {
 namespace {
 constexpr const char* kFull = "FULL";
 constexpr const char* kAdPosition = "life";
-constexpr int kHoursPerLifeBack = 2;   // two lives an hour
+constexpr int kHoursPerLifeBack = 2; // two lives an hour
 constexpr int kMinutesPerLife = 30;
 } // namespace
 

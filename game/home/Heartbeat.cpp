@@ -7,7 +7,9 @@
 namespace game {
 
 // The scale is taken before the first beat, so it is the object's resting size.
-void Heartbeat::Awake() { scale = GetTransform().LocalScale(); }
+void Heartbeat::Awake() {
+    scale = GetTransform().LocalScale();
+}
 
 void Heartbeat::OnEnable() {
     if (!m_built) {

@@ -7,9 +7,9 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/data/MonoUtils.h"
+#include "game/data/RewardType.h"
 #include "game/data/StageManager.h"
 #include "game/data/UBus.h"
-#include "game/data/RewardType.h"
 #include "game/home/ChestReward.h"
 #include "game/home/LuckyReward.h"
 #include "game/props/BoostersSelect.h"
@@ -175,7 +175,9 @@ void HomePage::OnStart() {
     Open(PopupWidget::NO_MORE_LIFE);
 }
 
-void HomePage::StartLevel() { engine::SceneManager::LoadScene("Main"); }
+void HomePage::StartLevel() {
+    engine::SceneManager::LoadScene("Main");
+}
 
 void HomePage::OpenBoosters() {
     if (engine::GameObject* popup = Open(PopupWidget::BOOSTERS_SELECT))
@@ -204,7 +206,8 @@ void HomePage::Popup(const std::string& widgit) {
 void HomePage::HandleClose(PopupWidget widget, engine::GameObject*) {
     EnableStart();
     StageManager& store = StageManager::Instance();
-    if (widget == PopupWidget::NO_MORE_LIFE && m_startPending && (store.Life() > 0 || store.LifeNoLimited())) {
+    if (widget == PopupWidget::NO_MORE_LIFE && m_startPending &&
+        (store.Life() > 0 || store.LifeNoLimited())) {
         m_startPending = false;
         OpenBoosters();
     }

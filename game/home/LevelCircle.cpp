@@ -15,7 +15,9 @@ int LevelCircle::Target(int now) {
 }
 
 // A new block starts empty whatever level came before.
-int LevelCircle::From(int now, int last) { return now % kBlock == 1 ? 0 : last % kBlock; }
+int LevelCircle::From(int now, int last) {
+    return now % kBlock == 1 ? 0 : last % kBlock;
+}
 
 void LevelCircle::OnEnable() {
     StageManager& store = StageManager::Instance();

@@ -32,7 +32,9 @@ void NewPackOpened::OnEnable() {
         Proccess->SetActive(true);
 }
 
-void NewPackOpened::OnDisable() { GiveBack(); }
+void NewPackOpened::OnDisable() {
+    GiveBack();
+}
 
 void NewPackOpened::Render(int stage, std::vector<engine::GameObject*> objects) {
     items.assign(objects.begin(), objects.end());
@@ -42,7 +44,9 @@ void NewPackOpened::Render(int stage, std::vector<engine::GameObject*> objects) 
     }
 }
 
-void NewPackOpened::Hide() { GetGameObject().SetActive(false); }
+void NewPackOpened::Hide() {
+    GetGameObject().SetActive(false);
+}
 
 void NewPackOpened::Unpack() {
     if (UnPacked)

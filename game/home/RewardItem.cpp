@@ -10,10 +10,8 @@ namespace game {
 
 void RewardItem::Type(RewardType type) {
     const std::pair<RewardType, engine::GameObject*> pictures[] = {
-        {RewardType::HINT, Hint.Get()},
-        {RewardType::MAGNET, Magnet.Get()},
-        {RewardType::EXTRATIME, ExtraTime.Get()},
-        {RewardType::SHUFFLE, Shuffle.Get()},
+        {RewardType::HINT, Hint.Get()},           {RewardType::MAGNET, Magnet.Get()},
+        {RewardType::EXTRATIME, ExtraTime.Get()}, {RewardType::SHUFFLE, Shuffle.Get()},
         {RewardType::GOLDCOIN, GoldCoin.Get()},
     };
     for (const auto& [kind, picture] : pictures)

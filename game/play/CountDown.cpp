@@ -12,8 +12,8 @@
 #include "game/data/MonoUtils.h"
 #include "game/data/UBus.h"
 #include "game/play/RewardStar.h"
-#include "game/ui/SceneKit.h"
 #include "game/services/AudioManager.h"
+#include "game/ui/SceneKit.h"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>

@@ -11,7 +11,9 @@
 
 namespace game {
 
-GameEndPopUp* GamePause::Frame() const { return GameEndPopUp::Above(GetGameObject()); }
+GameEndPopUp* GamePause::Frame() const {
+    return GameEndPopUp::Above(GetGameObject());
+}
 
 void GamePause::ShowPanels(bool check) const {
     if (engine::GameObject* panel = PausePanel.Get())
@@ -40,7 +42,9 @@ void GamePause::Replay() {
         frame->OnCloseClick();
 }
 
-void GamePause::Continue() { ShowCheckPanel(); }
+void GamePause::Continue() {
+    ShowCheckPanel();
+}
 
 void GamePause::ShowCheckPanel() {
     AudioManager::Instance()->PlayNewSound("Click");

@@ -34,7 +34,9 @@ std::string TemplateName(std::string name) {
 }
 } // namespace
 
-void LevelEntity::Awake() { GeneratorObject::Instance().Container(Container); }
+void LevelEntity::Awake() {
+    GeneratorObject::Instance().Container(Container);
+}
 
 void LevelEntity::Level(std::shared_ptr<game::Level> next) {
     if (!next)

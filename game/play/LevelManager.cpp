@@ -5,9 +5,9 @@
 #include "engine/anim/ParticleSystem.h"
 #include "engine/core/Dispatcher.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
-#include "engine/core/Log.h"
 #include "game/data/MonoUtils.h"
 #include "game/data/ResLoader.h"
 #include "game/data/StageManager.h"
@@ -152,7 +152,8 @@ void LevelManager::Fireworks() {
     for (const char* sound : {"firework_explode1", "firework_explode2", "firework_explode3"})
         audio->PlayNewSound(sound);
     for (double at : kShootTimes)
-        engine::Dispatcher::Post(this, [] { AudioManager::Instance()->PlayNewSound("firework_shoot"); }, at);
+        engine::Dispatcher::Post(
+            this, [] { AudioManager::Instance()->PlayNewSound("firework_shoot"); }, at);
     engine::Ref<LevelManager> self(this);
     engine::Dispatcher::Post(
         this,

@@ -35,14 +35,18 @@ void BottomOffset(engine::RectTransform& rect, float bottom) {
     rect.AnchoredPosition({position.x, bottom + height * pivot});
 }
 
-void PlayClick() { AudioManager::Instance()->PlayNewSound("Click"); }
+void PlayClick() {
+    AudioManager::Instance()->PlayNewSound("Click");
+}
 } // namespace
 
 std::string_view RetryPopup::TypeName(RetryType type) {
     return type == RetryType::OUTOFBOX ? "OUTOFBOX" : "TIMEOUT";
 }
 
-GameEndPopUp* RetryPopup::Frame() const { return GameEndPopUp::Above(GetGameObject()); }
+GameEndPopUp* RetryPopup::Frame() const {
+    return GameEndPopUp::Above(GetGameObject());
+}
 
 void RetryPopup::SetDailyFreeLoading() const {
     if (ButtonStateManager* button = DailyFree.Get())
@@ -76,11 +80,12 @@ void RetryPopup::OnEnable() {
     Model(MonoUtils::DailyFree ? RetryModel::DAILY_FREE : RetryModel::COIN);
 
     engine::Ref<RetryPopup> self(this);
-    m_readyListener = PlyxADManager::Instance().OnRewardReady().AddListener([self](PlyxADManager&, const AdEventArgs&) {
-        if (RetryPopup* popup = self.Get())
-            if (ButtonStateManager* button = popup->DailyFree.Get())
-                button->State(ButtonState::NORMAL);
-    });
+    m_readyListener =
+        PlyxADManager::Instance().OnRewardReady().AddListener([self](PlyxADManager&, const AdEventArgs&) {
+            if (RetryPopup* popup = self.Get())
+                if (ButtonStateManager* button = popup->DailyFree.Get())
+                    button->State(ButtonState::NORMAL);
+        });
 
     UBus::Publish(UBusEventType::GOLD_SHOW);
     UBus::Publish(UBusEventType::TIME_STOP);
@@ -190,7 +195,9 @@ void RetryPopup::Close() {
         if (engine::RectTransform* content = Content.Get()) {
             engine::Tweens::Kill(content);
             engine::Tween::To([content] { return content->AnchoredPosition().x; },
-                              [content](float x) { content->AnchoredPosition({x, content->AnchoredPosition().y}); },
+                              [content](float x) {
+                                  content->AnchoredPosition({x, content->AnchoredPosition().y});
+                              },
                               kLossPanelX, kSlideSeconds, content);
         }
         return;

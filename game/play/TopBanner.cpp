@@ -2,16 +2,16 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/tween/Tween.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/data/MonoUtils.h"
 #include "game/data/StageManager.h"
 #include "game/data/UBus.h"
-#include "engine/tween/Tween.h"
-#include "game/ui/SceneKit.h"
-#include "game/store/GoldBanner.h"
 #include "game/services/I18n.h"
+#include "game/store/GoldBanner.h"
+#include "game/ui/SceneKit.h"
 
 #include <string>
 
@@ -25,7 +25,8 @@ engine::GameObject* CoinBurst(engine::Transform* parent) {
                                      kit::palette::Gold, engine::UiShape::Ring);
     ring->RaycastTarget(false);
     engine::Tween::Scale(&ring->GetTransform(), 1.8f, 0.3f);
-    engine::Tween::To([ring] { return ring->Alpha(); }, [ring](float a) { ring->Alpha(a); }, 0.0f, 0.3f, ring);
+    engine::Tween::To([ring] { return ring->Alpha(); }, [ring](float a) { ring->Alpha(a); }, 0.0f, 0.3f,
+                      ring);
     return &ring->GetGameObject();
 }
 

@@ -35,7 +35,9 @@ void Boosters::OnEnable() {
     Redraw();
 }
 
-void Boosters::OnDisable() { UBus::Unsubscribe(this, &Boosters::HandleUbusEvent); }
+void Boosters::OnDisable() {
+    UBus::Unsubscribe(this, &Boosters::HandleUbusEvent);
+}
 
 void Boosters::HandleUbusEvent(const UBusEvent& event) {
     if (event.type == UBusEventType::PROP_QUANTITY_UPDATE)

@@ -22,7 +22,9 @@ void BoostersSelect::Play() {
         frame->OnCheckedClick();
 }
 
-void BoostersSelect::Info() { UBus::Publish(UBusEventType::POPUP_UFO_INFORMATION); }
+void BoostersSelect::Info() {
+    UBus::Publish(UBusEventType::POPUP_UFO_INFORMATION);
+}
 
 void BoostersSelect::OnEnable() {
     StageManager& store = StageManager::Instance();
@@ -38,6 +40,8 @@ void BoostersSelect::OnEnable() {
         lock->SetActive(!ufo);
 }
 
-void BoostersSelect::OnDisable() { EnableClose(false); }
+void BoostersSelect::OnDisable() {
+    EnableClose(false);
+}
 
 } // namespace game

@@ -20,30 +20,43 @@ void PropExchange::OpenOn(engine::GameObject* popup, const UBusEvent& event) {
 
 int PropExchange::Price(PropState state) {
     switch (state) {
-    case PropState::Magnet: return 190;
-    case PropState::ExtraTime: return 290;
-    default: return 90;
+    case PropState::Magnet:
+        return 190;
+    case PropState::ExtraTime:
+        return 290;
+    default:
+        return 90;
     }
 }
 
 std::string PropExchange::TitleOf(PropState state) {
     switch (state) {
-    case PropState::Hint: return "Hint";
-    case PropState::Shuffle: return "Shuffle";
-    case PropState::Magnet: return "Magnet";
-    case PropState::ExtraTime: return "Extra Time";
-    case PropState::Freeze: return "Freeze";
+    case PropState::Hint:
+        return "Hint";
+    case PropState::Shuffle:
+        return "Shuffle";
+    case PropState::Magnet:
+        return "Magnet";
+    case PropState::ExtraTime:
+        return "Extra Time";
+    case PropState::Freeze:
+        return "Freeze";
     }
     return "";
 }
 
 std::string PropExchange::AnalyticsName(PropState state) {
     switch (state) {
-    case PropState::Hint: return "hint";
-    case PropState::Shuffle: return "SHUFFLE";
-    case PropState::Magnet: return "MAGNET";
-    case PropState::ExtraTime: return "EXTRATIME";
-    case PropState::Freeze: return "Freeze";
+    case PropState::Hint:
+        return "hint";
+    case PropState::Shuffle:
+        return "SHUFFLE";
+    case PropState::Magnet:
+        return "MAGNET";
+    case PropState::ExtraTime:
+        return "EXTRATIME";
+    case PropState::Freeze:
+        return "Freeze";
     }
     return "";
 }
@@ -71,19 +84,24 @@ void PropExchange::OnDisable() {
 
 engine::GameObject* PropExchange::Picture(PropState state) const {
     switch (state) {
-    case PropState::Hint: return hint.Get();
-    case PropState::Shuffle: return shuffle.Get();
-    case PropState::Magnet: return Magnet.Get();
-    case PropState::ExtraTime: return ExtraTime.Get();
-    case PropState::Freeze: return Freeze.Get();
+    case PropState::Hint:
+        return hint.Get();
+    case PropState::Shuffle:
+        return shuffle.Get();
+    case PropState::Magnet:
+        return Magnet.Get();
+    case PropState::ExtraTime:
+        return ExtraTime.Get();
+    case PropState::Freeze:
+        return Freeze.Get();
     }
     return nullptr;
 }
 
 void PropExchange::State(PropState state) {
     _state = state;
-    for (PropState each : {PropState::Hint, PropState::Shuffle, PropState::Magnet, PropState::ExtraTime,
-                           PropState::Freeze})
+    for (PropState each :
+         {PropState::Hint, PropState::Shuffle, PropState::Magnet, PropState::ExtraTime, PropState::Freeze})
         if (engine::GameObject* picture = Picture(each))
             picture->SetActive(false);
     if (engine::Text* title = Title.Get())
@@ -106,7 +124,9 @@ void PropExchange::Close() {
     AudioManager::Instance()->PlayNewSound("out_of_moves_exit");
 }
 
-void PropExchange::OnClick() { Close(); }
+void PropExchange::OnClick() {
+    Close();
+}
 
 void PropExchange::Exchange() {
     StageManager& store = StageManager::Instance();
@@ -116,11 +136,21 @@ void PropExchange::Exchange() {
         return;
     }
     switch (_state) {
-    case PropState::Hint: store.AddPropHintCount(kBundle); break;
-    case PropState::Shuffle: store.AddShuffleCount(kBundle); break;
-    case PropState::Magnet: store.AddMagnet(kBundle); break;
-    case PropState::ExtraTime: store.AddExtraTime(kBundle); break;
-    case PropState::Freeze: store.AddFreeze(kBundle); break;
+    case PropState::Hint:
+        store.AddPropHintCount(kBundle);
+        break;
+    case PropState::Shuffle:
+        store.AddShuffleCount(kBundle);
+        break;
+    case PropState::Magnet:
+        store.AddMagnet(kBundle);
+        break;
+    case PropState::ExtraTime:
+        store.AddExtraTime(kBundle);
+        break;
+    case PropState::Freeze:
+        store.AddFreeze(kBundle);
+        break;
     }
     store.AddGoldCoin(-cost);
     Close();

@@ -21,27 +21,42 @@ engine::Text* FirstLabel(engine::GameObject* object) {
 
 std::string_view PropItem::StateName(PropItemState value) {
     switch (value) {
-    case PropItemState::None: return "None";
-    case PropItemState::Insufficient: return "Insufficient";
-    case PropItemState::Props: return "Props";
-    case PropItemState::Locked: return "Locked";
-    case PropItemState::Checked: return "Checked";
-    case PropItemState::Free: return "Free";
-    case PropItemState::Normal: return "Normal";
-    case PropItemState::Disable: return "Disable";
+    case PropItemState::None:
+        return "None";
+    case PropItemState::Insufficient:
+        return "Insufficient";
+    case PropItemState::Props:
+        return "Props";
+    case PropItemState::Locked:
+        return "Locked";
+    case PropItemState::Checked:
+        return "Checked";
+    case PropItemState::Free:
+        return "Free";
+    case PropItemState::Normal:
+        return "Normal";
+    case PropItemState::Disable:
+        return "Disable";
     }
     return "None";
 }
 
 engine::GameObject* PropItem::Visual(PropItemState which) const {
     switch (which) {
-    case PropItemState::Insufficient: return Insufficient.Get();
-    case PropItemState::Locked: return Locked.Get();
-    case PropItemState::Checked: return Checked.Get();
-    case PropItemState::Free: return Free.Get();
-    case PropItemState::Normal: return Normal.Get();
-    case PropItemState::Disable: return Disable.Get();
-    default: return nullptr;
+    case PropItemState::Insufficient:
+        return Insufficient.Get();
+    case PropItemState::Locked:
+        return Locked.Get();
+    case PropItemState::Checked:
+        return Checked.Get();
+    case PropItemState::Free:
+        return Free.Get();
+    case PropItemState::Normal:
+        return Normal.Get();
+    case PropItemState::Disable:
+        return Disable.Get();
+    default:
+        return nullptr;
     }
 }
 
@@ -66,7 +81,9 @@ void PropItem::SetNumber(int num) {
     UpdateState(num <= 0 ? PropItemState::Insufficient : PropItemState::Normal);
 }
 
-void PropItem::OnEnable() { UnLocked(); }
+void PropItem::OnEnable() {
+    UnLocked();
+}
 
 void PropItem::Start() {
     if (engine::Text* label = FirstLabel(Locked.Get()))
@@ -98,7 +115,8 @@ void PropItem::UnLocked() {
         canvas->OverrideSorting(true);
         canvas->SortingOrder(kFreeSortingOrder);
     }
-    engine::Dispatcher::Post(this, [this] { ShowTutorial(); }, kTutorialDelay);
+    engine::Dispatcher::Post(
+        this, [this] { ShowTutorial(); }, kTutorialDelay);
 }
 
 void PropItem::ShowTutorial() {

@@ -17,7 +17,9 @@ namespace game {
 namespace {
 using State = PropItem::PropItemState;
 
-void Click() { AudioManager::Instance()->PlayNewSound("Click"); }
+void Click() {
+    AudioManager::Instance()->PlayNewSound("Click");
+}
 
 void HideTutorial() {
     if (Tutorial* tutorial = Tutorial::Instance())
@@ -35,7 +37,9 @@ void PropsManager::HandleUbusEvent(const UBusEvent& event) {
         Refresh();
 }
 
-int PropsManager::Stage() { return StageManager::Instance().Stage(); }
+int PropsManager::Stage() {
+    return StageManager::Instance().Stage();
+}
 
 void PropsManager::Refresh() {
     StageManager& store = StageManager::Instance();
@@ -66,7 +70,8 @@ void PropsManager::OfferExchange(int state) {
 
 void PropsManager::CoolDown(double seconds) {
     enable = false;
-    engine::Dispatcher::Post(this, [this] { enable = true; }, seconds);
+    engine::Dispatcher::Post(
+        this, [this] { enable = true; }, seconds);
 }
 
 void PropsManager::HintClick() {

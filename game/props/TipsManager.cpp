@@ -19,7 +19,8 @@ void TipsManager::SetTitle(const std::string& text) {
     rect->AnchoredPosition({0, -30});
     auto move = [rect](glm::vec2 to, float seconds) {
         return engine::Tween::To([rect] { return rect->AnchoredPosition(); },
-                                 [rect](glm::vec2 value) { rect->AnchoredPosition(value); }, to, seconds, rect);
+                                 [rect](glm::vec2 value) { rect->AnchoredPosition(value); }, to, seconds,
+                                 rect);
     };
     engine::Ref<TipsManager> self(this);
     engine::Sequence::Create()

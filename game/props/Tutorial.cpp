@@ -36,13 +36,20 @@ constexpr float kItemPanelLift = 290;
 
 const char* DemonstratedItem(Tutorial::Step step) {
     switch (step) {
-    case Tutorial::Step::GOAL_CARD: return "mouse";
-    case Tutorial::Step::ITEM_LIGHTNING: return "lightning";
-    case Tutorial::Step::ITEM_EXTRATIME: return "extraTime";
-    case Tutorial::Step::ITEM_ENLARGER: return "enlarger";
-    case Tutorial::Step::ITEM_SMALLCHEST: return "chestKeyS";
-    case Tutorial::Step::ITEM_MYSTERYBOX: return "mysteryBox";
-    default: return nullptr;
+    case Tutorial::Step::GOAL_CARD:
+        return "mouse";
+    case Tutorial::Step::ITEM_LIGHTNING:
+        return "lightning";
+    case Tutorial::Step::ITEM_EXTRATIME:
+        return "extraTime";
+    case Tutorial::Step::ITEM_ENLARGER:
+        return "enlarger";
+    case Tutorial::Step::ITEM_SMALLCHEST:
+        return "chestKeyS";
+    case Tutorial::Step::ITEM_MYSTERYBOX:
+        return "mysteryBox";
+    default:
+        return nullptr;
     }
 }
 
@@ -60,14 +67,16 @@ void Swing(engine::Image* image, glm::vec2 offset) {
     engine::RectTransform* rect = &engine::RectTransform::Of(image->GetGameObject());
     const glm::vec2 start = rect->AnchoredPosition();
     engine::Tween::To([rect] { return rect->AnchoredPosition(); },
-                      [rect](glm::vec2 value) { rect->AnchoredPosition(value); }, start + offset, kSwingSeconds,
-                      image)
+                      [rect](glm::vec2 value) { rect->AnchoredPosition(value); }, start + offset,
+                      kSwingSeconds, image)
         .SetEase(engine::Ease::Linear)
         .SetLoops(-1, engine::LoopType::Yoyo);
 }
 } // namespace
 
-Tutorial* Tutorial::Instance() { return s_instance.Get(); }
+Tutorial* Tutorial::Instance() {
+    return s_instance.Get();
+}
 
 std::optional<Tutorial::Step> Tutorial::Current() {
     const Tutorial* tutorial = Instance();
@@ -81,17 +90,28 @@ std::map<Tutorial::Step, bool>& Tutorial::Showed() {
 
 std::string_view Tutorial::StepName(Step step) {
     switch (step) {
-    case Step::GOAL_CARD: return "GOAL_CARD";
-    case Step::PROP_HINT: return "PROP_HINT";
-    case Step::PROP_SHUFFLE: return "PROP_SHUFFLE";
-    case Step::PROP_FREEZE: return "PROP_FREEZE";
-    case Step::PROP_MAGNET: return "PROP_MAGNET";
-    case Step::PROP_EXTRATIME: return "PROP_EXTRATIME";
-    case Step::ITEM_LIGHTNING: return "ITEM_LIGHTNING";
-    case Step::ITEM_EXTRATIME: return "ITEM_EXTRATIME";
-    case Step::ITEM_ENLARGER: return "ITEM_ENLARGER";
-    case Step::ITEM_SMALLCHEST: return "ITEM_SMALLCHEST";
-    case Step::ITEM_MYSTERYBOX: return "ITEM_MYSTERYBOX";
+    case Step::GOAL_CARD:
+        return "GOAL_CARD";
+    case Step::PROP_HINT:
+        return "PROP_HINT";
+    case Step::PROP_SHUFFLE:
+        return "PROP_SHUFFLE";
+    case Step::PROP_FREEZE:
+        return "PROP_FREEZE";
+    case Step::PROP_MAGNET:
+        return "PROP_MAGNET";
+    case Step::PROP_EXTRATIME:
+        return "PROP_EXTRATIME";
+    case Step::ITEM_LIGHTNING:
+        return "ITEM_LIGHTNING";
+    case Step::ITEM_EXTRATIME:
+        return "ITEM_EXTRATIME";
+    case Step::ITEM_ENLARGER:
+        return "ITEM_ENLARGER";
+    case Step::ITEM_SMALLCHEST:
+        return "ITEM_SMALLCHEST";
+    case Step::ITEM_MYSTERYBOX:
+        return "ITEM_MYSTERYBOX";
     }
     return "";
 }
@@ -108,7 +128,8 @@ std::map<Tutorial::Step, std::string> Tutorial::DefaultTexts() {
         {Step::ITEM_EXTRATIME, "Collect the Clock to get extra time"},
         {Step::ITEM_ENLARGER, "Collect the Magic Mushroom to make a goal item grow"},
         {Step::ITEM_SMALLCHEST, "Drag a Key to the Treasure Chest to open it!"},
-        {Step::ITEM_MYSTERYBOX, "Mystery Boxes might contain beneficial items\xEF\xBC\x81Try collecting them!"},
+        {Step::ITEM_MYSTERYBOX,
+         "Mystery Boxes might contain beneficial items\xEF\xBC\x81Try collecting them!"},
     };
 }
 
@@ -120,17 +141,24 @@ float Tutorial::KeepInside(float x, float w, float W, float margin) {
     return x;
 }
 
-void Tutorial::Awake() { s_instance = this; }
+void Tutorial::Awake() {
+    s_instance = this;
+}
 
 bool Tutorial::SpecialItemTutorial(int stage) const {
     const std::map<Step, bool>& showed = Showed();
     auto pending = [&showed](Step step) { return !showed.contains(step); };
     switch (stage) {
-    case 16: return pending(Step::ITEM_LIGHTNING);
-    case 21: return pending(Step::ITEM_EXTRATIME);
-    case 31: return pending(Step::ITEM_ENLARGER);
-    case 91: return pending(Step::ITEM_SMALLCHEST);
-    default: return false;
+    case 16:
+        return pending(Step::ITEM_LIGHTNING);
+    case 21:
+        return pending(Step::ITEM_EXTRATIME);
+    case 31:
+        return pending(Step::ITEM_ENLARGER);
+    case 91:
+        return pending(Step::ITEM_SMALLCHEST);
+    default:
+        return false;
     }
 }
 
@@ -139,8 +167,8 @@ void Tutorial::ClearScreen() {
         image->GetGameObject().SetActive(false);
     if (engine::Image* image = Arraw.Get())
         image->GetGameObject().SetActive(false);
-    for (engine::GameObject* panel : {GoalPanel.Get(), PropPanel.Get(), BoosterPanel.Get(), ItemPanel.Get(),
-                                      ClearBlocker.Get()})
+    for (engine::GameObject* panel :
+         {GoalPanel.Get(), PropPanel.Get(), BoosterPanel.Get(), ItemPanel.Get(), ClearBlocker.Get()})
         SetActive(panel, false);
 }
 
@@ -164,13 +192,21 @@ void Tutorial::Show(Step step) {
     if (!Begin(step))
         return;
     switch (step) {
-    case Step::GOAL_CARD: GoalStep(); break;
+    case Step::GOAL_CARD:
+        GoalStep();
+        break;
     case Step::PROP_HINT:
     case Step::PROP_SHUFFLE:
-    case Step::PROP_FREEZE: PropStep(step); break;
+    case Step::PROP_FREEZE:
+        PropStep(step);
+        break;
     case Step::PROP_MAGNET:
-    case Step::PROP_EXTRATIME: BoosterStep(step); break;
-    default: ShowItemStep(step, CollectPoint()); break;
+    case Step::PROP_EXTRATIME:
+        BoosterStep(step);
+        break;
+    default:
+        ShowItemStep(step, CollectPoint());
+        break;
     }
 }
 
@@ -194,7 +230,8 @@ bool Tutorial::IsItemStep(Step step) {
 // The hint may be asked for in the frame before the level's items are on the board: it comes a
 // few frames later, when they are.
 bool Tutorial::WaitForItem(Step step, const glm::vec3& target, int frames) {
-    if (Showed().contains(step) || frames <= 0 || GeneratorObject::Instance().FindItemById(DemonstratedItem(step)))
+    if (Showed().contains(step) || frames <= 0 ||
+        GeneratorObject::Instance().FindItemById(DemonstratedItem(step)))
         return false;
     engine::Dispatcher::Post(this, [this, step, target, frames] {
         if (WaitForItem(step, target, frames - 1))
@@ -260,8 +297,8 @@ void Tutorial::HandDemonstration(const glm::vec3& from, const glm::vec3& to, flo
     sequence.Append(engine::Tween::To([ref] { return ref ? ref->Color().a : 1.0f; }, alpha, 1, 0.01f, image));
     if (wait > 0)
         sequence.AppendInterval(wait);
-    sequence.Append(engine::Tween::To([this] { return m_handPoint; }, [this](glm::vec3 p) { HandOver(p); }, to,
-                                      seconds, image)
+    sequence.Append(engine::Tween::To([this] { return m_handPoint; }, [this](glm::vec3 p) { HandOver(p); },
+                                      to, seconds, image)
                         .SetEase(engine::Ease::OutQuart));
     sequence.AppendCallback([alpha] { alpha(0); });
     sequence.AppendInterval(0.6f);

@@ -27,7 +27,8 @@ void UFORush::SetStep(int start, int end) {
         gauge->FillAmount(stuckPoints[static_cast<size_t>(start)]);
     }
     ShowMarker(start);
-    engine::Dispatcher::Post(this, [this, start, end] { StepTowards(start, end); }, kStepSeconds);
+    engine::Dispatcher::Post(
+        this, [this, start, end] { StepTowards(start, end); }, kStepSeconds);
 }
 
 void UFORush::StepTowards(int start, int end) {
@@ -41,7 +42,8 @@ void UFORush::StepTowards(int start, int end) {
         return;
     }
     engine::Ref<UFORush> self(this);
-    engine::Tween::To([gauge] { return gauge->FillAmount(); }, [gauge](float fill) { gauge->FillAmount(fill); },
+    engine::Tween::To([gauge] { return gauge->FillAmount(); },
+                      [gauge](float fill) { gauge->FillAmount(fill); },
                       stuckPoints[static_cast<size_t>(next)], kStepSeconds, gauge)
         .OnComplete([self, next, end] {
             if (UFORush* rush = self.Get())

@@ -9,8 +9,8 @@
 namespace game {
 
 namespace {
-engine::GameObject* Slab(engine::GameObject& parent, const std::string& name, glm::vec3 centre, glm::vec3 size,
-                         const glm::vec4& color) {
+engine::GameObject* Slab(engine::GameObject& parent, const std::string& name, glm::vec3 centre,
+                         glm::vec3 size, const glm::vec4& color) {
     engine::GameObject* slab = engine::GameObject::Create(name, &parent.GetTransform());
     slab->GetTransform().LocalPosition(centre);
     slab->GetTransform().LocalScale(size);
@@ -38,8 +38,8 @@ BoxStage::Parts BoxStage::BuildParts(const glm::vec4& floorColor, const glm::vec
                       {kSideThickness, wallHeight, outerDepth}, wallColor);
     parts.right = Slab(box, "WallRight", {halfWidth + kSideThickness / 2, wallY, midZ},
                        {kSideThickness, wallHeight, outerDepth}, wallColor);
-    parts.top = Slab(box, "WallTop", {0, wallY, top + kEndThickness / 2}, {outerWidth, wallHeight, kEndThickness},
-                     wallColor);
+    parts.top = Slab(box, "WallTop", {0, wallY, top + kEndThickness / 2},
+                     {outerWidth, wallHeight, kEndThickness}, wallColor);
     parts.bottom = Slab(box, "WallBottom", {0, wallY, bottom - kEndThickness / 2},
                         {outerWidth, wallHeight, kEndThickness}, wallColor);
     return parts;

@@ -9,11 +9,11 @@
 #include "engine/ui/Text.h"
 #include "game/home/ChestReward.h"
 #include "game/home/RewardItem.h"
-#include "game/ui/PopupKit.h"
 #include "game/scenes/PopupTemplates.h"
 #include "game/services/GameEndPopUp.h"
 #include "game/services/I18n.h"
 #include "game/store/ButtonStateManager.h"
+#include "game/ui/PopupKit.h"
 
 #include <string>
 
@@ -61,12 +61,14 @@ engine::AnimationClip OpenClip() {
                 {kRotatorAt + 0.2f, glm::vec3(0, 0, -8), engine::Ease::InOutQuad},
                 {kDownAt, glm::vec3(0), engine::Ease::Linear}});
     for (const char* tile : {"propblockleft", "propblockright"})
-        clip.Curve(tile, AnimProperty::Alpha,
-                   {{kDownAt, glm::vec3(0), engine::Ease::Linear}, {kOpenAt, glm::vec3(1), engine::Ease::Linear}});
+        clip.Curve(
+            tile, AnimProperty::Alpha,
+            {{kDownAt, glm::vec3(0), engine::Ease::Linear}, {kOpenAt, glm::vec3(1), engine::Ease::Linear}});
     return clip;
 }
 
-engine::AnimationClip ClaimClip(const char* name, const char* mark, float markAt, const char* done, float doneAt) {
+engine::AnimationClip ClaimClip(const char* name, const char* mark, float markAt, const char* done,
+                                float doneAt) {
     engine::AnimationClip clip;
     clip.name = name;
     clip.length = doneAt + 0.05f;
@@ -86,10 +88,12 @@ RewardItem* Tile(engine::GameObject& chest, const char* name, glm::vec2 position
     engine::GameObject& face = tile->GetGameObject();
     face.AddComponent<engine::CanvasGroup>();
     auto* item = face.AddComponent<RewardItem>();
-    auto picture = [&face](const char* kind, const char* text, const glm::vec4& colour, engine::UiShape shape) {
+    auto picture = [&face](const char* kind, const char* text, const glm::vec4& colour,
+                           engine::UiShape shape) {
         engine::Image* image = Panel(face, kind, {0.5f, 0.5f}, {0, 25}, {150, 150}, colour, shape);
         if (*text)
-            Label(image->GetGameObject(), "Name", I18n::Instance().Translate(text), 36, palette::White, {150, 60});
+            Label(image->GetGameObject(), "Name", I18n::Instance().Translate(text), 36, palette::White,
+                  {150, 60});
         image->GetGameObject().SetActive(false);
         return &image->GetGameObject();
     };
@@ -113,7 +117,8 @@ engine::RectTransform* ChestPicture(engine::GameObject& parent, const char* name
     Panel(closed->GetGameObject(), "Lock", {0.5f, 0.5f}, {0, 10}, {60, 70}, palette::Gold);
     engine::Image* open = Panel(*chest, "Open", {0.5f, 0.5f}, {0, 110}, {300, 200}, body);
     Panel(open->GetGameObject(), "Lid", {0.5f, 1}, {-40, 110}, {300, 60}, popup::Title);
-    Panel(open->GetGameObject(), "Glow", {0.5f, 1}, {0, 20}, {200, 140}, palette::Gold, engine::UiShape::Star);
+    Panel(open->GetGameObject(), "Glow", {0.5f, 1}, {0, 20}, {200, 140}, palette::Gold,
+          engine::UiShape::Star);
     auto* lid = open->GetGameObject().AddComponent<engine::Animator>();
     engine::AnimationClip pop;
     pop.name = "Opened";
@@ -134,9 +139,11 @@ engine::RectTransform* ChestPicture(engine::GameObject& parent, const char* name
     animator->AddState({"Idle", {}, "", {}, 1});
     animator->AddState({"open", OpenClip(), "", {}, 1});
     animator->AddState({"claim", ClaimClip("claim", nullptr, 0, "claim", kClaimAt), "", {}, 1});
-    animator->AddState(
-        {"claimdouble", ClaimClip("claimdouble", "doubleMark", kDoubleMarkAt, "doubleClaim", kDoubleClaimAt), "",
-         {}, 1});
+    animator->AddState({"claimdouble",
+                        ClaimClip("claimdouble", "doubleMark", kDoubleMarkAt, "doubleClaim", kDoubleClaimAt),
+                        "",
+                        {},
+                        1});
     animator->DefaultState("Idle");
     return &engine::RectTransform::Of(*chest);
 }
@@ -155,23 +162,23 @@ engine::RectTransform* ClaimButtons(engine::GameObject& panel, ChestReward* ches
     engine::GameObject* buttons = UiObject("button", panel, {0, -380}, {760, 300});
     buttons->AddComponent<engine::CanvasGroup>();
     engine::Ref<ChestReward> self(chest);
-    engine::Button* advert = ActionButton(*buttons, "ADClaim", "Advert: claim x2", {0, 70}, {680, 140},
-                                          popup::Advert, [self] {
-                                              if (self)
-                                                  self->AdClaim();
-                                          });
+    engine::Button* advert =
+        ActionButton(*buttons, "ADClaim", "Advert: claim x2", {0, 70}, {680, 140}, popup::Advert, [self] {
+            if (self)
+                self->AdClaim();
+        });
     advert->GetGameObject().AddComponent<engine::CanvasGroup>();
     auto* state = advert->GetGameObject().AddComponent<ButtonStateManager>();
     state->normal = &advert->GetGameObject().GetTransform().Find("Label")->GetGameObject();
-    engine::Text* loading = Label(advert->GetGameObject(), "Loading", I18n::Instance().Translate("Loading..."), 52,
-                                  palette::White, {680, 140});
+    engine::Text* loading = Label(advert->GetGameObject(), "Loading",
+                                  I18n::Instance().Translate("Loading..."), 52, palette::White, {680, 140});
     loading->GetGameObject().SetActive(false);
     state->loading = &loading->GetGameObject();
-    engine::Button* plain = ActionButton(*buttons, "No thanks", "Claim", {0, -80}, {420, 120}, popup::Confirm,
-                                         [self] {
-                                             if (self)
-                                                 self->Claim();
-                                         });
+    engine::Button* plain =
+        ActionButton(*buttons, "No thanks", "Claim", {0, -80}, {420, 120}, popup::Confirm, [self] {
+            if (self)
+                self->Claim();
+        });
     plain->GetGameObject().AddComponent<engine::CanvasGroup>();
     buttons->SetActive(false);
     return &engine::RectTransform::Of(*buttons);
@@ -181,7 +188,8 @@ engine::RectTransform* ClaimButtons(engine::GameObject& panel, ChestReward* ches
 
 engine::GameObject* BuildChestRewardPopup(engine::Transform* parent) {
     using namespace kit;
-    PopupParts parts = PopupFrame(parent, "CHEST_REWARD", PopupWidget::CHEST_REWARD, {900, 1200}, "Level Chest");
+    PopupParts parts =
+        PopupFrame(parent, "CHEST_REWARD", PopupWidget::CHEST_REWARD, {900, 1200}, "Level Chest");
     engine::GameObject& border = parts.border->GetGameObject();
     auto* chest = parts.root->AddComponent<ChestReward>();
     chest->PopupTitle = parts.title;
@@ -196,7 +204,8 @@ engine::GameObject* BuildChestRewardPopup(engine::Transform* parent) {
     chest->RewardPanel = rewardPanel;
 
     engine::GameObject* tips = UiObject("TipsPanel", border, {0, 0}, {900, 1200});
-    engine::Image* levelPicture = Panel(*tips, "TipsLevelChest", {0.5f, 0.5f}, {0, 180}, {300, 240}, palette::Box);
+    engine::Image* levelPicture =
+        Panel(*tips, "TipsLevelChest", {0.5f, 0.5f}, {0, 180}, {300, 240}, palette::Box);
     Panel(levelPicture->GetGameObject(), "Lid", {0.5f, 1}, {0, -30}, {330, 70}, popup::Title);
     engine::Image* starPicture =
         Panel(*tips, "TipsRewardChest", {0.5f, 0.5f}, {0, 180}, {300, 240}, popup::Neutral);

@@ -5,11 +5,11 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "game/ui/PopupKit.h"
 #include "game/scenes/SceneBuilders.h"
-#include "game/ui/SceneKit.h"
 #include "game/services/CrossPromoController.h"
 #include "game/services/CrossPromoPrefab.h"
+#include "game/ui/PopupKit.h"
+#include "game/ui/SceneKit.h"
 
 namespace game {
 
@@ -26,7 +26,8 @@ engine::GameObject* BuildCrossPromoPanel(engine::Transform* parent) {
     root->Layer(engine::Layers::UI);
     engine::RectTransform::Of(*root);
     auto* prefab = root->AddComponent<CrossPromoPrefab>();
-    engine::Image* video = Panel(*root, "Video", {0.5f, 1}, {0, -230}, {720, 420}, kScreen, engine::UiShape::Rect);
+    engine::Image* video =
+        Panel(*root, "Video", {0.5f, 1}, {0, -230}, {720, 420}, kScreen, engine::UiShape::Rect);
     prefab->videoCaption = Label(video->GetGameObject(), "Clip", "", 40, kCaption, {680, 80});
     prefab->Name = Label(*root, "Name", "", 64, popup::Ink, {720, 100});
     Place(prefab->Name.Get(), {0, -90});

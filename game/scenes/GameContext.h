@@ -19,7 +19,7 @@ class StageManager;
 // Owns the long-lived services of one run of the game. The loading scene creates them
 // (the player state store and the resource catalogue); they then serve every scene.
 class GameContext {
-public:
+  public:
     GameContext(engine::SettingsStore& store, engine::Resources& resources);
     ~GameContext();
     GameContext(const GameContext&) = delete;
@@ -31,7 +31,7 @@ public:
     engine::SettingsStore& Store() { return m_store; }
     engine::Resources& Content() { return m_resources; }
 
-private:
+  private:
     engine::SettingsStore& m_store;
     engine::Resources& m_resources;
     std::unique_ptr<StageManager> m_stage;

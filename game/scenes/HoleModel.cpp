@@ -100,8 +100,8 @@ engine::GameObject* HoleModel::Build(const glm::vec3& position) const {
     const glm::vec4 doorColor{0.17f, 0.18f, 0.23f, 1};
     const glm::vec3 doorSize{doorWidth, 0.03f, 2 * doorWidth};
     Part(*hole, "DoorRight", kDoorMesh, {seam / 2 + doorWidth / 2, 0.04f, 0}, doorSize, doorColor);
-    engine::GameObject* left = Part(*hole, "DoorLeft", kDoorMesh, {-seam / 2 - doorWidth / 2, 0.04f, 0}, doorSize,
-                                    doorColor);
+    engine::GameObject* left =
+        Part(*hole, "DoorLeft", kDoorMesh, {-seam / 2 - doorWidth / 2, 0.04f, 0}, doorSize, doorColor);
     left->GetTransform().LocalEulerAngles({0, 180, 0});
     return hole;
 }

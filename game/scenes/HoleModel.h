@@ -12,9 +12,9 @@ namespace game {
 // seam across the middle. The doors are the children "DoorLeft" and "DoorRight" the hole's
 // manager slides apart.
 struct HoleModel {
-    float radius = 0.8f;     // the pit's
+    float radius = 0.8f; // the pit's
     float rimWidth = 0.18f;
-    float seam = 0.05f;      // the gap between the closed doors
+    float seam = 0.05f; // the gap between the closed doors
 
     engine::GameObject* Build(const glm::vec3& position) const;
 };

@@ -19,15 +19,15 @@
 #include "game/home/LevelChestSpark.h"
 #include "game/home/LevelCircle.h"
 #include "game/scenes/GameContext.h"
-#include "game/ui/PopupKit.h"
 #include "game/scenes/PopupTemplates.h"
 #include "game/scenes/PropsKit.h"
-#include "game/ui/SceneKit.h"
 #include "game/services/I18n.h"
 #include "game/services/PopupMananger.h"
 #include "game/store/ButtonStateManager.h"
 #include "game/store/GoldBanner.h"
 #include "game/store/IncomeManager.h"
+#include "game/ui/PopupKit.h"
+#include "game/ui/SceneKit.h"
 
 #include <algorithm>
 #include <cctype>
@@ -68,8 +68,8 @@ PopupMananger* BuildHomePopups() {
 HealthPoint* LivesDisplay(engine::GameObject& canvas) {
     using namespace kit;
     engine::Image* lives = Panel(canvas, "Lives", {1, 1}, {-230, -110}, {340, 120}, {0, 0, 0, 0.45f});
-    engine::Image* heart =
-        Panel(lives->GetGameObject(), "Icon", {0, 0.5f}, {55, 0}, {90, 84}, popup::Cancel, engine::UiShape::Heart);
+    engine::Image* heart = Panel(lives->GetGameObject(), "Icon", {0, 0.5f}, {55, 0}, {90, 84}, popup::Cancel,
+                                 engine::UiShape::Heart);
     lives->GetGameObject().SetActive(false); // its clock starts once every label is set
     auto* display = lives->GetGameObject().AddComponent<HealthPoint>();
     display->Quantity = Label(heart->GetGameObject(), "Amount", "", 48, palette::White, {90, 84});
@@ -110,8 +110,8 @@ engine::GameObject* Burst(engine::GameObject& parent) {
 }
 
 // A chest on the home screen: closed and open looks, its burst, and a bar with the progress.
-ChestManager* Chest(engine::GameObject& canvas, const char* name, ChestManager::ChestType type, glm::vec2 position,
-                    const glm::vec4& body, HomePage* page) {
+ChestManager* Chest(engine::GameObject& canvas, const char* name, ChestManager::ChestType type,
+                    glm::vec2 position, const glm::vec4& body, HomePage* page) {
     using namespace kit;
     // Held above the advert banner whatever the screen's height.
     engine::Image* face = Panel(canvas, name, {0.5f, 0}, position, {300, 330}, {0, 0, 0, 0.001f});
@@ -122,7 +122,8 @@ ChestManager* Chest(engine::GameObject& canvas, const char* name, ChestManager::
     Panel(closed->GetGameObject(), "Lid", {0.5f, 1}, {0, -25}, {240, 56}, popup::Title);
     Panel(closed->GetGameObject(), "Lock", {0.5f, 0.5f}, {0, 5}, {44, 54}, palette::Gold);
     engine::Image* open = Panel(picture->GetGameObject(), "Opened", {0.5f, 0.5f}, {0, -10}, {220, 150}, body);
-    Panel(open->GetGameObject(), "Glow", {0.5f, 1}, {0, 10}, {150, 110}, palette::Gold, engine::UiShape::Star);
+    Panel(open->GetGameObject(), "Glow", {0.5f, 1}, {0, 10}, {150, 110}, palette::Gold,
+          engine::UiShape::Star);
     Panel(open->GetGameObject(), "Lid", {0.5f, 1}, {-30, 70}, {230, 50}, popup::Title);
     if (type == ChestManager::ChestType::REWARD_START)
         Panel(closed->GetGameObject(), "Star", {0.5f, 0.5f}, {0, -45}, {64, 64}, palette::Gold,
@@ -132,7 +133,8 @@ ChestManager* Chest(engine::GameObject& canvas, const char* name, ChestManager::
             part->RaycastTarget(false);
     engine::Image* bar = Panel(object, "Bar", {0.5f, 0.5f}, {0, -115}, {280, 64}, {0, 0, 0, 0.6f});
     bar->RaycastTarget(false);
-    engine::Image* fill = Panel(bar->GetGameObject(), "Fill", {0.5f, 0.5f}, {0, 0}, {272, 56}, popup::Confirm);
+    engine::Image* fill =
+        Panel(bar->GetGameObject(), "Fill", {0.5f, 0.5f}, {0, 0}, {272, 56}, popup::Confirm);
     fill->Fill(engine::FillMethod::Horizontal);
     fill->RaycastTarget(false);
     engine::Text* title = Label(bar->GetGameObject(), "Progress", "", 44, palette::White, {280, 64});
@@ -221,10 +223,10 @@ void BuildHomeScene(engine::Scene&, GameContext& context) {
     Backdrop(canvas, "Background", palette::Sky);
 
     engine::Image* coins = Panel(canvas, "Coins", {0, 1}, {230, -110}, {340, 120}, {0, 0, 0, 0.45f});
-    engine::Image* coinIcon =
-        Panel(coins->GetGameObject(), "Icon", {0, 0.5f}, {55, 0}, {80, 80}, palette::Gold, engine::UiShape::Circle);
-    engine::Text* coinAmount =
-        Label(coins->GetGameObject(), "Amount", std::to_string(store.GetGoldCoin()), 56, palette::White, {220, 100});
+    engine::Image* coinIcon = Panel(coins->GetGameObject(), "Icon", {0, 0.5f}, {55, 0}, {80, 80},
+                                    palette::Gold, engine::UiShape::Circle);
+    engine::Text* coinAmount = Label(coins->GetGameObject(), "Amount", std::to_string(store.GetGoldCoin()),
+                                     56, palette::White, {220, 100});
     Place(coinAmount, {40, 0});
     coins->GetGameObject().SetActive(false); // the counter wakes with its labels set
     auto* counter = coins->GetGameObject().AddComponent<GoldBanner>();
@@ -256,8 +258,8 @@ void BuildHomeScene(engine::Scene&, GameContext& context) {
     else if (!store.CanPlayCurrent())
         notice = I18n::Instance().Translate("This level cannot be played yet.");
     engine::Ref<HomePage> owner(page);
-    engine::Button* play = Button(canvas, "PlayButton", I18n::Instance().Translate("PLAY"), {0.5f, 0.5f}, {0, -260},
-                                  {560, 180}, popup::Confirm, [owner] {
+    engine::Button* play = Button(canvas, "PlayButton", I18n::Instance().Translate("PLAY"), {0.5f, 0.5f},
+                                  {0, -260}, {560, 180}, popup::Confirm, [owner] {
                                       if (HomePage* home = owner.Get())
                                           home->OnStart();
                                   });
@@ -265,9 +267,9 @@ void BuildHomeScene(engine::Scene&, GameContext& context) {
     auto* decorations = play->GetGameObject().AddComponent<HomeStart>();
     decorations->badge = &hard->GetGameObject();
     for (int step = 1; step <= 3; ++step) {
-        engine::Image* crown = Panel(play->GetGameObject(), "Crown" + std::to_string(step), {0.5f, 1},
-                                     {0, 40}, {70 + 10.0f * step, 70 + 10.0f * step}, palette::Gold,
-                                     engine::UiShape::Star);
+        engine::Image* crown =
+            Panel(play->GetGameObject(), "Crown" + std::to_string(step), {0.5f, 1}, {0, 40},
+                  {70 + 10.0f * step, 70 + 10.0f * step}, palette::Gold, engine::UiShape::Star);
         crown->RaycastTarget(false);
         crown->GetGameObject().SetActive(false);
         decorations->Crowns.push_back(&crown->GetGameObject());
@@ -278,22 +280,23 @@ void BuildHomeScene(engine::Scene&, GameContext& context) {
     LevelCircle* ring = Ring(canvas, {0, 160}, levelChest);
     Button(canvas, "SettingButton", I18n::Instance().Translate("Settings"), {1, 1}, {-175, -250}, {290, 100},
            palette::Night, [owner] {
-        if (HomePage* home = owner.Get())
-            home->Popup("setting");
-    });
+               if (HomePage* home = owner.Get())
+                   home->Popup("setting");
+           });
     Button(canvas, "ShopButton", I18n::Instance().Translate("Shop"), {0, 1}, {175, -250}, {290, 100},
            palette::Night, [owner] {
-        if (HomePage* home = owner.Get())
-            home->Popup("store");
-    });
+               if (HomePage* home = owner.Get())
+                   home->Popup("store");
+           });
     engine::Button* offer = Button(canvas, "SpecialHint", I18n::Instance().Translate("Offer"), {0.5f, 0.5f},
                                    {-420, -260}, {200, 110}, popup::Coins, [owner] {
-        if (HomePage* home = owner.Get())
-            home->Popup("limitOffer");
-    });
+                                       if (HomePage* home = owner.Get())
+                                           home->Popup("limitOffer");
+                                   });
     page->SpecialHint = &offer->GetGameObject();
     // RemoveAds plays its own click.
-    engine::Button* noAds = PlainButton(canvas, "AdsRemove", "No ads", {420, -260}, {200, 110}, popup::Neutral);
+    engine::Button* noAds =
+        PlainButton(canvas, "AdsRemove", "No ads", {420, -260}, {200, 110}, popup::Neutral);
     auto* noAdsState = noAds->GetGameObject().AddComponent<ButtonStateManager>();
     engine::Ref<ButtonStateManager> noAdsRef(noAdsState);
     noAds->OnClick().AddListener([owner, noAdsRef] {

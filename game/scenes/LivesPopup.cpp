@@ -3,22 +3,23 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/home/HealthPoint.h"
-#include "game/ui/PopupKit.h"
 #include "game/scenes/PopupTemplates.h"
 #include "game/services/GameEndPopUp.h"
 #include "game/services/I18n.h"
 #include "game/store/ButtonStateManager.h"
+#include "game/ui/PopupKit.h"
 
 namespace game {
 
 engine::GameObject* BuildLivesPopup(engine::Transform* parent) {
     using namespace kit;
-    PopupParts parts = PopupFrame(parent, "NO_MORE_LIFE", PopupWidget::NO_MORE_LIFE, {880, 1080}, "More lives");
+    PopupParts parts =
+        PopupFrame(parent, "NO_MORE_LIFE", PopupWidget::NO_MORE_LIFE, {880, 1080}, "More lives");
     engine::GameObject& panel = parts.border->GetGameObject();
     auto* lives = panel.AddComponent<HealthPoint>();
 
-    engine::Image* heart = Panel(panel, "Heart", {0.5f, 0.5f}, {0, 250}, {260, 240}, popup::Cancel,
-                                 engine::UiShape::Heart);
+    engine::Image* heart =
+        Panel(panel, "Heart", {0.5f, 0.5f}, {0, 250}, {260, 240}, popup::Cancel, engine::UiShape::Heart);
     lives->Quantity = Label(heart->GetGameObject(), "Quantity", "0", 110, palette::White, {240, 200});
     engine::Text* infinite = Label(heart->GetGameObject(), "Infinite", "∞", 130, palette::White, {240, 200});
     infinite->GetGameObject().SetActive(false);
@@ -34,8 +35,8 @@ engine::GameObject* BuildLivesPopup(engine::Transform* parent) {
                                           popup::Advert, [lives] { lives->AdClaim(); });
     auto* state = advert->GetGameObject().AddComponent<ButtonStateManager>();
     state->normal = &advert->GetGameObject().GetTransform().Find("Label")->GetGameObject();
-    engine::Text* loading = Label(advert->GetGameObject(), "Loading", I18n::Instance().Translate("Loading..."), 52,
-                                  palette::White, {680, 140});
+    engine::Text* loading = Label(advert->GetGameObject(), "Loading",
+                                  I18n::Instance().Translate("Loading..."), 52, palette::White, {680, 140});
     loading->GetGameObject().SetActive(false);
     state->loading = &loading->GetGameObject();
     parts.frame->ClosedButton = CloseCross(parts);

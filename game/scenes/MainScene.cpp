@@ -1,5 +1,7 @@
 #include "game/scenes/SceneBuilders.h"
 
+#include "engine/anim/ParticleSystem.h"
+#include "engine/core/Dispatcher.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
@@ -13,6 +15,7 @@
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "game/board/AnroidNotchScreen.h"
 #include "game/board/BoardFit.h"
 #include "game/board/BorderAdaptor.h"
@@ -22,33 +25,30 @@
 #include "game/board/MatchPanel.h"
 #include "game/board/SafeAreaAdaptor.h"
 #include "game/board/StageInitialEffect.h"
-#include "engine/anim/ParticleSystem.h"
-#include "engine/core/Dispatcher.h"
-#include "engine/ui/Text.h"
 #include "game/data/MonoUtils.h"
 #include "game/data/ResLoader.h"
+#include "game/data/StageManager.h"
 #include "game/data/UBus.h"
 #include "game/play/CountDown.h"
 #include "game/play/ExtraTime.h"
 #include "game/play/FreezeTimeOver.h"
 #include "game/play/GoalManager.h"
+#include "game/play/LevelEntity.h"
+#include "game/play/LevelManager.h"
 #include "game/play/RewardStar.h"
 #include "game/play/TopBanner.h"
-#include "game/data/StageManager.h"
+#include "game/props/PropsManager.h"
+#include "game/props/Tutorial.h"
 #include "game/scenes/BoxStage.h"
 #include "game/scenes/GameContext.h"
 #include "game/scenes/HoleModel.h"
-#include "game/ui/SceneKit.h"
-#include "game/services/I18n.h"
-#include "game/play/LevelEntity.h"
-#include "game/play/LevelManager.h"
-#include "game/ui/PopupKit.h"
 #include "game/scenes/PopupTemplates.h"
 #include "game/scenes/PropsKit.h"
-#include "game/props/PropsManager.h"
-#include "game/props/Tutorial.h"
+#include "game/services/I18n.h"
 #include "game/services/PopupMananger.h"
 #include "game/store/IncomeManager.h"
+#include "game/ui/PopupKit.h"
+#include "game/ui/SceneKit.h"
 
 namespace game {
 
@@ -117,7 +117,10 @@ PopupMananger* BuildLevelPopups() {
         {PopupWidget::MULTI_REWARD, BuildMultiRewardPopup},
         {PopupWidget::AD_BREAK, BuildAdBreakPopup},
         {PopupWidget::SHOPPING, BuildShopPopup},
-        {PopupWidget::SPECIAL_OFFER, [](engine::Transform* parent) { return kit::ComingSoonPopup(parent, PopupWidget::SPECIAL_OFFER, "Special offer"); }},
+        {PopupWidget::SPECIAL_OFFER,
+         [](engine::Transform* parent) {
+             return kit::ComingSoonPopup(parent, PopupWidget::SPECIAL_OFFER, "Special offer");
+         }},
         {PopupWidget::PROP_EXCHANGE, BuildPropExchangePopup},
         {PopupWidget::UFO_INFORMATION, BuildUfoInformationPopup},
     };
@@ -153,8 +156,8 @@ void BuildMainScene(engine::Scene&, GameContext& context) {
                                      {1080, kBottomBarHeight}, palette::Night, engine::UiShape::Rect);
     StretchAcross(*bottomBar, 0);
     // Above the advert banner's strip, which covers the lower part of the bar.
-    engine::Button* pause = Button(canvas, "PauseButton", "II", {0, 0}, {110, kBottomBarHeight - 62}, {150, 104},
-                                   palette::Sky, {});
+    engine::Button* pause = Button(canvas, "PauseButton", "II", {0, 0}, {110, kBottomBarHeight - 62},
+                                   {150, 104}, palette::Sky, {});
 
     // The notch screen first, so that its query is the scene's own.
     engine::GameObject::Create("AnroidNotchScreen")->AddComponent<AnroidNotchScreen>();
@@ -238,7 +241,8 @@ void BuildMainScene(engine::Scene&, GameContext& context) {
     zone->SetActive(true);
 
     engine::GameObject* panel = Blocker("InitColliderPanel", {0, kFloorY + 0.3f, holeZ}, {2.8f, 0.6f, 2.8f});
-    engine::GameObject* blocker = Blocker("MatchPanelBlocker", {0, kZoneCentreY, holeZ}, {2.8f, kZoneHeight, 0.4f});
+    engine::GameObject* blocker =
+        Blocker("MatchPanelBlocker", {0, kZoneCentreY, holeZ}, {2.8f, kZoneHeight, 0.4f});
 
     engine::GameObject* opener = engine::GameObject::Create("StageInitialEffect");
     opener->SetActive(false);

@@ -3,13 +3,13 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "game/ui/PopupKit.h"
 #include "game/scenes/PopupTemplates.h"
 #include "game/services/GameEndPopUp.h"
 #include "game/services/I18n.h"
 #include "game/services/SettingPage.h"
 #include "game/services/ToggleButton.h"
 #include "game/store/ButtonStateManager.h"
+#include "game/ui/PopupKit.h"
 
 #include <string>
 
@@ -42,7 +42,8 @@ ToggleButton* ToggleRow(engine::GameObject& panel, SettingPage* page, const std:
 }
 
 engine::Button* ItemButton(engine::GameObject& panel, SettingPage* page, const std::string& name,
-                           const std::string& text, const std::string& item, float y, const glm::vec4& color) {
+                           const std::string& text, const std::string& item, float y,
+                           const glm::vec4& color) {
     engine::Button* button = kit::PlainButton(panel, name, text, {0, y}, {640, 130}, color);
     button->OnClick().AddListener([page, item] { page->Onclick(item); });
     return button;
@@ -56,15 +57,17 @@ engine::GameObject* BuildSettingPopup(engine::Transform* parent) {
     auto* page = panel.AddComponent<SettingPage>();
     page->soundToggle = ToggleRow(panel, page, "Sound", "Sound", "sound", 260);
     page->vibrationToggle = ToggleRow(panel, page, "Vibration", "Vibration", "vibration", 110);
-    engine::Button* restore = ItemButton(panel, page, "Restore", "Restore purchases", "restore", -60, popup::Neutral);
+    engine::Button* restore =
+        ItemButton(panel, page, "Restore", "Restore purchases", "restore", -60, popup::Neutral);
     auto* restoreState = restore->GetGameObject().AddComponent<ButtonStateManager>();
-    engine::Text* loading = Label(restore->GetGameObject(), "Loading", I18n::Instance().Translate("Loading..."), 52,
-                                  palette::White, {640, 130});
+    engine::Text* loading = Label(restore->GetGameObject(), "Loading",
+                                  I18n::Instance().Translate("Loading..."), 52, palette::White, {640, 130});
     restoreState->normal = &restore->GetGameObject().GetTransform().Find("Label")->GetGameObject();
     restoreState->loading = &loading->GetGameObject();
     loading->GetGameObject().SetActive(false);
     page->ButtonState = restore;
-    engine::Button* contact = ItemButton(panel, page, "Contact", "Contact us", "contactus", -220, popup::Neutral);
+    engine::Button* contact =
+        ItemButton(panel, page, "Contact", "Contact us", "contactus", -220, popup::Neutral);
     engine::RectTransform::Of(contact->GetGameObject()).SizeDelta({310, 130});
     Place(contact, {-165, -220});
     engine::Button* review = ItemButton(panel, page, "Review", "Rate us", "review", -220, popup::Confirm);

@@ -18,12 +18,16 @@ void BuildPreloadScene(engine::Scene&, GameContext& context) {
     title->Bold(true);
     Place(title, {0, 320});
     // A little heap of items, drawn as coloured balls.
-    const struct { glm::vec2 at; float size; glm::vec4 color; } heap[] = {
-        {{-110, -10}, 150, palette::Heart}, {{60, -20}, 170, palette::Go},   {{190, 0}, 120, palette::Sky},
-        {{-20, 110}, 140, palette::Gold},   {{-200, 60}, 100, palette::Box}, {{120, 120}, 110, palette::White}};
+    const struct {
+        glm::vec2 at;
+        float size;
+        glm::vec4 color;
+    } heap[] = {{{-110, -10}, 150, palette::Heart}, {{60, -20}, 170, palette::Go},
+                {{190, 0}, 120, palette::Sky},      {{-20, 110}, 140, palette::Gold},
+                {{-200, 60}, 100, palette::Box},    {{120, 120}, 110, palette::White}};
     for (const auto& ball : heap)
-        Panel(canvas, "HeapBall", {0.5f, 0.5f}, ball.at + glm::vec2(0, 20), {ball.size, ball.size}, ball.color,
-              engine::UiShape::Circle);
+        Panel(canvas, "HeapBall", {0.5f, 0.5f}, ball.at + glm::vec2(0, 20), {ball.size, ball.size},
+              ball.color, engine::UiShape::Circle);
     Panel(canvas, "BarBack", {0.5f, 0.5f}, {0, -300}, {760, 60}, {1, 1, 1, 0.18f});
     engine::Image* bar = Panel(canvas, "Bar", {0.5f, 0.5f}, {0, -300}, {760, 60}, palette::Gold);
     bar->Fill(engine::FillMethod::Horizontal);

@@ -10,11 +10,11 @@
 #include "engine/ui/Text.h"
 #include "game/board/MatchPanel.h"
 #include "game/props/PropsManager.h"
-#include "game/services/PopupMananger.h"
 #include "game/props/Tutorial.h"
+#include "game/services/I18n.h"
+#include "game/services/PopupMananger.h"
 #include "game/ui/PopupKit.h"
 #include "game/ui/SceneKit.h"
-#include "game/services/I18n.h"
 
 namespace game {
 
@@ -24,7 +24,8 @@ constexpr glm::vec4 kDisabledGrey{0.38f, 0.42f, 0.50f, 1};
 constexpr int kTutorialSortingOrder = 20;
 
 // A visual covering the whole face, hidden until its state comes.
-engine::Image* Visual(engine::GameObject& face, const std::string& name, glm::vec2 size, const glm::vec4& color) {
+engine::Image* Visual(engine::GameObject& face, const std::string& name, glm::vec2 size,
+                      const glm::vec4& color) {
     engine::Image* visual = kit::Panel(face, name, {0.5f, 0.5f}, {0, 0}, size, color);
     visual->RaycastTarget(false);
     visual->GetGameObject().SetActive(false);
@@ -33,15 +34,17 @@ engine::Image* Visual(engine::GameObject& face, const std::string& name, glm::ve
 
 engine::Text* VisualText(engine::Image* visual, const std::string& text, int fontSize, glm::vec2 size,
                          glm::vec2 position = {0, 0}) {
-    engine::Text* label = kit::Label(visual->GetGameObject(), "Label", text, fontSize, kit::palette::White, size);
+    engine::Text* label =
+        kit::Label(visual->GetGameObject(), "Label", text, fontSize, kit::palette::White, size);
     kit::Place(label, position);
     return label;
 }
 
 // A round count badge at the face's top right corner.
-engine::Text* Badge(engine::GameObject& visual, glm::vec2 size, const std::string& text, const glm::vec4& color) {
-    engine::Image* badge = kit::Panel(visual, "Badge", {0.5f, 0.5f}, {size.x / 2 - 18, size.y / 2 - 10}, {72, 72},
-                                      color, engine::UiShape::Circle);
+engine::Text* Badge(engine::GameObject& visual, glm::vec2 size, const std::string& text,
+                    const glm::vec4& color) {
+    engine::Image* badge = kit::Panel(visual, "Badge", {0.5f, 0.5f}, {size.x / 2 - 18, size.y / 2 - 10},
+                                      {72, 72}, color, engine::UiShape::Circle);
     badge->RaycastTarget(false);
     return kit::Label(badge->GetGameObject(), "Amount", text, 40, kit::palette::White, {72, 72});
 }
@@ -98,7 +101,8 @@ PropItem* PropFace(engine::GameObject& parent, const std::string& name, const st
     return item;
 }
 
-PropsManager* BuildPropsBar(engine::GameObject& canvas, MatchPanel* match, PopupMananger* popups, float barTop) {
+PropsManager* BuildPropsBar(engine::GameObject& canvas, MatchPanel* match, PopupMananger* popups,
+                            float barTop) {
     engine::GameObject* bar = engine::GameObject::Create("PropsBar", &canvas.GetTransform());
     bar->Layer(engine::Layers::UI);
     auto& rect = engine::RectTransform::Of(*bar);
@@ -113,12 +117,12 @@ PropsManager* BuildPropsBar(engine::GameObject& canvas, MatchPanel* match, Popup
     // Above the advert strip at the bottom of the bar.
     const glm::vec2 size{210, 112};
     const float y = barTop - 62;
-    manager->hintProp = PropFace(*bar, "Hint", "Hint", PropItem::Item::Hint, unlock::Hint, {0, 0}, {400, y}, size,
-                                 kit::popup::Neutral);
-    manager->ShuffleProp = PropFace(*bar, "Shuffle", "Whisk", PropItem::Item::Shuffle, unlock::Shuffle, {0, 0},
-                                    {640, y}, size, kit::popup::Coins);
-    manager->FreezeProp = PropFace(*bar, "Freeze", "Freeze", PropItem::Item::FreezeTime, unlock::Freeze, {0, 0},
-                                   {880, y}, size, kit::popup::Confirm);
+    manager->hintProp = PropFace(*bar, "Hint", "Hint", PropItem::Item::Hint, unlock::Hint, {0, 0}, {400, y},
+                                 size, kit::popup::Neutral);
+    manager->ShuffleProp = PropFace(*bar, "Shuffle", "Whisk", PropItem::Item::Shuffle, unlock::Shuffle,
+                                    {0, 0}, {640, y}, size, kit::popup::Coins);
+    manager->FreezeProp = PropFace(*bar, "Freeze", "Freeze", PropItem::Item::FreezeTime, unlock::Freeze,
+                                   {0, 0}, {880, y}, size, kit::popup::Confirm);
     engine::Ref<PropsManager> self(manager);
     auto bind = [self](PropItem* face, void (PropsManager::*click)()) {
         face->GetGameObject().GetComponent<engine::Button>()->OnClick().AddListener([self, click] {
@@ -155,7 +159,8 @@ Tutorial* BuildTutorial(engine::Transform* collectTarget) {
     auto box = [&](engine::GameObject& parent, const std::string& name, glm::vec2 size) {
         engine::Image* panel = Panel(parent, name, {0.5f, 0.5f}, {0, 0}, size, panelColor);
         panel->RaycastTarget(false);
-        engine::Text* text = Label(panel->GetGameObject(), "Text", "", 46, palette::White, size - glm::vec2(40, 20));
+        engine::Text* text =
+            Label(panel->GetGameObject(), "Text", "", 46, palette::White, size - glm::vec2(40, 20));
         text->Wrap(true);
         return panel;
     };
@@ -184,7 +189,8 @@ Tutorial* BuildTutorial(engine::Transform* collectTarget) {
     // A ring on the board under the demonstrated item.
     engine::GameObject* blocker = engine::GameObject::Create("ClearBlocker");
     blocker->GetTransform().LocalScale({1.6f, 0.02f, 1.6f});
-    blocker->AddComponent<engine::MeshRenderer>("cylinder", glm::vec4(palette::Gold.r, palette::Gold.g, palette::Gold.b, 0.5f));
+    blocker->AddComponent<engine::MeshRenderer>(
+        "cylinder", glm::vec4(palette::Gold.r, palette::Gold.g, palette::Gold.b, 0.5f));
     blocker->SetActive(false);
     tutorial->ClearBlocker = blocker;
 

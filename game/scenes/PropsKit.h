@@ -33,7 +33,8 @@ PropItem* PropFace(engine::GameObject& parent, const std::string& name, const st
                    const glm::vec4& color);
 
 // The level's props bar ("PropsBar" under canvas) with its manager wired to the match zone.
-PropsManager* BuildPropsBar(engine::GameObject& canvas, MatchPanel* match, PopupMananger* popups, float barTop);
+PropsManager* BuildPropsBar(engine::GameObject& canvas, MatchPanel* match, PopupMananger* popups,
+                            float barTop);
 
 // The tutorial's overlay on its own canvas above the popups; collectTarget is where the hand
 // drags items to (null in the home scene).

@@ -7,11 +7,11 @@
 #include "game/props/BoostersSelect.h"
 #include "game/props/PropExchange.h"
 #include "game/props/UFORush.h"
-#include "game/ui/PopupKit.h"
 #include "game/scenes/PopupTemplates.h"
 #include "game/scenes/PropsKit.h"
 #include "game/services/GameEndPopUp.h"
 #include "game/services/I18n.h"
+#include "game/ui/PopupKit.h"
 
 #include <string>
 
@@ -22,9 +22,10 @@ namespace {
 constexpr glm::vec4 kLockGrey{0.30f, 0.32f, 0.38f, 1};
 
 // The picture of one item on sale: a coloured disc with its name.
-engine::GameObject* SalePicture(engine::GameObject& border, const std::string& name, const std::string& caption,
-                                const glm::vec4& color) {
-    engine::Image* disc = kit::Panel(border, name, {0.5f, 0.5f}, {0, 170}, {260, 260}, color, engine::UiShape::Circle);
+engine::GameObject* SalePicture(engine::GameObject& border, const std::string& name,
+                                const std::string& caption, const glm::vec4& color) {
+    engine::Image* disc =
+        kit::Panel(border, name, {0.5f, 0.5f}, {0, 170}, {260, 260}, color, engine::UiShape::Circle);
     kit::Label(disc->GetGameObject(), "Label", caption, 52, kit::palette::White, {240, 100});
     engine::Image* bundle = kit::Panel(disc->GetGameObject(), "Bundle", {0.5f, 0.5f}, {100, -100}, {100, 100},
                                        kit::popup::Cancel, engine::UiShape::Circle);
@@ -54,7 +55,8 @@ engine::GameObject* BuildPropExchangePopup(engine::Transform* parent) {
     engine::Button* buy = PlainButton(border, "Exchange", "Buy", {0, -300}, {520, 150}, popup::Confirm);
     engine::GameObject& face = buy->GetGameObject();
     Place(face.GetTransform().Find("Label")->GetGameObject().GetComponent<engine::Text>(), {-130, 0});
-    Panel(face, "Coin", {0.5f, 0.5f}, {30, 0}, {80, 80}, palette::Gold, engine::UiShape::Circle)->RaycastTarget(false);
+    Panel(face, "Coin", {0.5f, 0.5f}, {30, 0}, {80, 80}, palette::Gold, engine::UiShape::Circle)
+        ->RaycastTarget(false);
     exchange->price = Label(face, "price", "90", 64, palette::White, {180, 120});
     Place(exchange->price.Get(), {150, 0});
     engine::Ref<PropExchange> self(exchange);
@@ -71,7 +73,8 @@ engine::GameObject* BuildPropExchangePopup(engine::Transform* parent) {
 
 engine::GameObject* BuildBoostersSelectPopup(engine::Transform* parent) {
     using namespace kit;
-    PopupParts parts = PopupFrame(parent, "BOOSTERS_SELECT", PopupWidget::BOOSTERS_SELECT, {900, 1240}, "LEVEL {0}");
+    PopupParts parts =
+        PopupFrame(parent, "BOOSTERS_SELECT", PopupWidget::BOOSTERS_SELECT, {900, 1240}, "LEVEL {0}");
     engine::GameObject& border = parts.border->GetGameObject();
     border.SetActive(false); // the content wakes wired
     auto* select = border.AddComponent<BoostersSelect>();
@@ -84,8 +87,8 @@ engine::GameObject* BuildBoostersSelectPopup(engine::Transform* parent) {
     rowRect.SizeDelta({760, 220});
     rowRect.AnchoredPosition({0, 250});
     auto* boosters = row->AddComponent<Boosters>();
-    boosters->Magnet = PropFace(*row, "Magnet", "Magnet", PropItem::Item::Magnet, unlock::Magnet, {0.5f, 0.5f},
-                                {-180, 0}, {280, 190}, popup::Cancel);
+    boosters->Magnet = PropFace(*row, "Magnet", "Magnet", PropItem::Item::Magnet, unlock::Magnet,
+                                {0.5f, 0.5f}, {-180, 0}, {280, 190}, popup::Cancel);
     boosters->ExtraTime = PropFace(*row, "ExtraTime", "Clock", PropItem::Item::ExtraTime, unlock::ExtraTime,
                                    {0.5f, 0.5f}, {180, 0}, {280, 190}, popup::Advert);
     engine::Ref<Boosters> owner(boosters);
@@ -101,19 +104,19 @@ engine::GameObject* BuildBoostersSelectPopup(engine::Transform* parent) {
     // The UFO panel: four markers over a gauge, and its lock below the UFO level.
     engine::Image* ufo = Panel(border, "UFOPanel", {0.5f, 0.5f}, {0, -40}, {760, 260}, popup::Ink);
     ufo->GetGameObject().SetActive(false);
-    Place(Label(ufo->GetGameObject(), "Title", I18n::Instance().Translate("UFO rush"), 48, palette::White, {500, 70}),
+    Place(Label(ufo->GetGameObject(), "Title", I18n::Instance().Translate("UFO rush"), 48, palette::White,
+                {500, 70}),
           {0, 85});
     engine::Image* track = Panel(ufo->GetGameObject(), "Track", {0.5f, 0.5f}, {0, -10}, {620, 36}, kLockGrey);
     auto* rush = ufo->GetGameObject().AddComponent<UFORush>();
-    engine::Image* gauge = Panel(track->GetGameObject(), "Process", {0.5f, 0.5f}, {0, 0}, {620, 36}, palette::Gold,
-                                 engine::UiShape::Rect);
+    engine::Image* gauge = Panel(track->GetGameObject(), "Process", {0.5f, 0.5f}, {0, 0}, {620, 36},
+                                 palette::Gold, engine::UiShape::Rect);
     gauge->Fill(engine::FillMethod::Horizontal);
     rush->proccess = gauge;
     for (int step = 0; step <= UFORush::kMaxStep; ++step) {
-        engine::Image* marker =
-            Panel(ufo->GetGameObject(), "Step" + std::to_string(step), {0.5f, 0.5f},
-                  {-310.0f + 620.0f * rush->stuckPoints[static_cast<size_t>(step)], -10}, {90, 90}, popup::Cancel,
-                  engine::UiShape::Circle);
+        engine::Image* marker = Panel(ufo->GetGameObject(), "Step" + std::to_string(step), {0.5f, 0.5f},
+                                      {-310.0f + 620.0f * rush->stuckPoints[static_cast<size_t>(step)], -10},
+                                      {90, 90}, popup::Cancel, engine::UiShape::Circle);
         Label(marker->GetGameObject(), "Label", std::to_string(step == 0 ? 0 : 1 << step), 40, palette::White,
               {90, 90});
         rush->ufoIcoins.push_back(marker);
@@ -122,8 +125,8 @@ engine::GameObject* BuildBoostersSelectPopup(engine::Transform* parent) {
                 palette::White, {600, 60}),
           {0, -90});
     engine::Ref<BoostersSelect> content(select);
-    engine::Image* infoFace =
-        Panel(ufo->GetGameObject(), "Info", {0.5f, 0.5f}, {320, 85}, {80, 80}, popup::Neutral, engine::UiShape::Circle);
+    engine::Image* infoFace = Panel(ufo->GetGameObject(), "Info", {0.5f, 0.5f}, {320, 85}, {80, 80},
+                                    popup::Neutral, engine::UiShape::Circle);
     Label(infoFace->GetGameObject(), "Label", "i", 52, palette::White, {80, 80});
     auto* info = infoFace->GetGameObject().AddComponent<engine::Button>();
     info->TargetGraphic(infoFace);
@@ -138,10 +141,12 @@ engine::GameObject* BuildBoostersSelectPopup(engine::Transform* parent) {
         ->Color(palette::White);
     select->Lock = &lock->GetGameObject();
 
-    PlainButton(border, "Play", "Play", {0, -380}, {480, 160}, popup::Confirm)->OnClick().AddListener([content] {
-        if (content)
-            content->Play();
-    });
+    PlainButton(border, "Play", "Play", {0, -380}, {480, 160}, popup::Confirm)
+        ->OnClick()
+        .AddListener([content] {
+            if (content)
+                content->Play();
+        });
     engine::Button* close = CloseCross(parts);
     parts.frame->ClosedButton = close;
     select->Close = &close->GetGameObject();

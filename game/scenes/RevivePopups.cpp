@@ -12,12 +12,12 @@
 #include "game/play/RetryPopup.h"
 #include "game/play/SlidePage.h"
 #include "game/play/TimeOutManager.h"
-#include "game/ui/PopupKit.h"
 #include "game/scenes/PopupTemplates.h"
 #include "game/services/AudioManager.h"
 #include "game/services/GameEndPopUp.h"
 #include "game/services/I18n.h"
 #include "game/store/ButtonStateManager.h"
+#include "game/ui/PopupKit.h"
 
 #include <string>
 
@@ -34,7 +34,9 @@ constexpr glm::vec4 kWindow{0.93f, 0.88f, 0.78f, 1};
 constexpr glm::vec4 kCrack{0.25f, 0.05f, 0.08f, 1};
 constexpr float kPageShift = 840;
 
-std::string Tr(const std::string& text) { return I18n::Instance().Translate(text); }
+std::string Tr(const std::string& text) {
+    return I18n::Instance().Translate(text);
+}
 
 // Re-anchors an element at anchor (a fraction of its parent) with its centre at position from it.
 void Pin(engine::Component* element, glm::vec2 anchor, glm::vec2 position) {
@@ -44,7 +46,8 @@ void Pin(engine::Component* element, glm::vec2 anchor, glm::vec2 position) {
 }
 
 // An empty UI rectangle for grouping.
-engine::GameObject* Group(engine::GameObject& parent, const std::string& name, glm::vec2 position, glm::vec2 size) {
+engine::GameObject* Group(engine::GameObject& parent, const std::string& name, glm::vec2 position,
+                          glm::vec2 size) {
     engine::GameObject* object = engine::GameObject::Create(name, &parent.GetTransform());
     object->Layer(engine::Layers::UI);
     engine::RectTransform& rect = engine::RectTransform::Of(*object);
@@ -61,21 +64,24 @@ engine::Image* Icon(engine::GameObject& parent, const std::string& name, glm::ve
 }
 
 engine::Image* CoinIcon(engine::GameObject& parent, glm::vec2 position, float size) {
-    engine::Image* coin = Icon(parent, "Coin", position, {size, size}, palette::Gold, engine::UiShape::Circle);
-    Icon(coin->GetGameObject(), "Rim", {0, 0}, {size * 0.9f, size * 0.9f}, popup::Coins, engine::UiShape::Ring)
+    engine::Image* coin =
+        Icon(parent, "Coin", position, {size, size}, palette::Gold, engine::UiShape::Circle);
+    Icon(coin->GetGameObject(), "Rim", {0, 0}, {size * 0.9f, size * 0.9f}, popup::Coins,
+         engine::UiShape::Ring)
         ->RingThickness(0.12f);
     return coin;
 }
 
 // A heart split by a jagged crack: the life that is lost.
 engine::Image* BrokenHeart(engine::GameObject& parent, glm::vec2 position, float size) {
-    engine::Image* heart = Icon(parent, "Heart", position, {size, size}, palette::Heart, engine::UiShape::Heart);
+    engine::Image* heart =
+        Icon(parent, "Heart", position, {size, size}, palette::Heart, engine::UiShape::Heart);
     const float segment = size * 0.3f;
     const float tilts[] = {-25, 25, -25};
     for (int i = 0; i < 3; ++i) {
         engine::Image* crack = Icon(heart->GetGameObject(), "Crack" + std::to_string(i),
-                                    {0, size * (0.25f - 0.25f * static_cast<float>(i))}, {size * 0.06f, segment},
-                                    kCrack, engine::UiShape::Rect);
+                                    {0, size * (0.25f - 0.25f * static_cast<float>(i))},
+                                    {size * 0.06f, segment}, kCrack, engine::UiShape::Rect);
         crack->GetTransform().LocalEulerAngles({0, 0, tilts[i]});
     }
     return heart;
@@ -141,16 +147,21 @@ game::OneMoreChange* LossPanel(engine::GameObject& parent, glm::vec2 position) {
     return loss;
 }
 
-void OnClick(engine::Button* button, std::function<void()> action) { button->OnClick().AddListener(std::move(action)); }
+void OnClick(engine::Button* button, std::function<void()> action) {
+    button->OnClick().AddListener(std::move(action));
+}
 
-void PlayClick() { AudioManager::Instance()->PlayNewSound("Click"); }
+void PlayClick() {
+    AudioManager::Instance()->PlayNewSound("Click");
+}
 
 } // namespace
 
 engine::GameObject* BuildRetryPopup(engine::Transform* parent) {
     constexpr glm::vec2 kBorder{900, RetryPopup::kFreeBorderHeight};
     constexpr float kWindowTop = 190;
-    kit::PopupParts parts = kit::PopupFrame(parent, "LEVEL_TIMEOUT", PopupWidget::LEVEL_TIMEOUT, kBorder, "Time's up!");
+    kit::PopupParts parts =
+        kit::PopupFrame(parent, "LEVEL_TIMEOUT", PopupWidget::LEVEL_TIMEOUT, kBorder, "Time's up!");
     engine::GameObject& border = parts.border->GetGameObject();
     // The border's height follows the layout, so everything hangs from its top or its bottom.
     Pin(parts.title, {0.5f, 1}, {0, -100});
@@ -169,7 +180,8 @@ engine::GameObject* BuildRetryPopup(engine::Transform* parent) {
 
     engine::GameObject* offer = Group(*content, "Offer", {0, 0}, {760, windowHeight});
     offer->AddComponent<SlidePage>()->Viewport = &windowRect;
-    engine::Image* clock = Icon(*offer, "Clock", {0, 80}, {280, 280}, popup::Neutral, engine::UiShape::Circle);
+    engine::Image* clock =
+        Icon(*offer, "Clock", {0, 80}, {280, 280}, popup::Neutral, engine::UiShape::Circle);
     kit::Label(clock->GetGameObject(), "Time", Tr("+60 s"), 84, palette::White, {260, 120});
     engine::Image* adsIcon = Icon(clock->GetGameObject(), "AdsIcon", {110, 110}, {100, 70}, popup::Advert,
                                   engine::UiShape::RoundedRect);
@@ -183,19 +195,23 @@ engine::GameObject* BuildRetryPopup(engine::Transform* parent) {
     game::OneMoreChange* loss = LossPanel(*lossPage, {0, 40});
     kit::BodyText(*lossPage, "Hint", "Close again to give up.", {0, -230}, {700, 80}, 44);
 
-    AdvertButton daily = MakeAdvertButton(border, "DailyFree", "Free +60 s", {0.5f, 0}, {0, 445}, {820, 150},
-                                          popup::Confirm);
-    engine::Image* badge = Icon(*daily.normal, "Badge", {330, 0}, {100, 100}, palette::White,
-                                engine::UiShape::Circle);
-    engine::Text* amount = kit::Label(badge->GetGameObject(), "DailyFreeAmount", "5", 52, popup::Confirm, {100, 100});
-    kit::Place(daily.normal->GetTransform().Find("Label")->GetGameObject().GetComponent<engine::Text>(), {-60, 0});
+    AdvertButton daily =
+        MakeAdvertButton(border, "DailyFree", "Free +60 s", {0.5f, 0}, {0, 445}, {820, 150}, popup::Confirm);
+    engine::Image* badge =
+        Icon(*daily.normal, "Badge", {330, 0}, {100, 100}, palette::White, engine::UiShape::Circle);
+    engine::Text* amount =
+        kit::Label(badge->GetGameObject(), "DailyFreeAmount", "5", 52, popup::Confirm, {100, 100});
+    kit::Place(daily.normal->GetTransform().Find("Label")->GetGameObject().GetComponent<engine::Text>(),
+               {-60, 0});
 
     engine::Button* coins = kit::PlainButton(border, "Coins", "Retry", {0, 0}, {400, 150}, popup::Coins);
     Pin(coins, {0.5f, 0}, {-220, 200});
     engine::GameObject& coinsFace = coins->GetGameObject();
-    kit::Place(coinsFace.GetTransform().Find("Label")->GetGameObject().GetComponent<engine::Text>(), {-85, 0});
+    kit::Place(coinsFace.GetTransform().Find("Label")->GetGameObject().GetComponent<engine::Text>(),
+               {-85, 0});
     CoinIcon(coinsFace, {40, 0}, 70);
-    kit::Place(kit::Label(coinsFace, "Price", std::to_string(RetryPopup::kRetryCoins), 56, palette::White, {110, 100}),
+    kit::Place(kit::Label(coinsFace, "Price", std::to_string(RetryPopup::kRetryCoins), 56, palette::White,
+                          {110, 100}),
                {130, 0});
 
     AdvertButton revive =
@@ -229,7 +245,8 @@ engine::GameObject* BuildRetryPopup(engine::Transform* parent) {
     icons->Model(TimeOutManager::TimeOutModel::COIN);
 
     GameEndPopUp* frame = parts.frame;
-    OnClick(daily.button, [retry] { retry->DailyFreeClick(std::string(PopupName(PopupWidget::LEVEL_TIMEOUT))); });
+    OnClick(daily.button,
+            [retry] { retry->DailyFreeClick(std::string(PopupName(PopupWidget::LEVEL_TIMEOUT))); });
     OnClick(coins, [retry] { retry->Retry(); });
     OnClick(close, [retry] { retry->Close(); });
     // The level controller shows the advert and hides the popup once it was watched; until then
@@ -243,17 +260,21 @@ engine::GameObject* BuildRetryPopup(engine::Transform* parent) {
 
 engine::GameObject* BuildLevelFailedPopup(engine::Transform* parent) {
     constexpr glm::vec2 kBorder{860, 940};
-    kit::PopupParts parts = kit::PopupFrame(parent, "LEVEL_FAILED", PopupWidget::LEVEL_FAILED, kBorder, "Level failed");
+    kit::PopupParts parts =
+        kit::PopupFrame(parent, "LEVEL_FAILED", PopupWidget::LEVEL_FAILED, kBorder, "Level failed");
     engine::GameObject& border = parts.border->GetGameObject();
     engine::Image* window = kit::Panel(border, "Window", {0.5f, 0.5f}, {0, 110}, {780, 430}, kWindow);
     window->CornerRadius(36);
     engine::GameObject* life = Group(window->GetGameObject(), "Life", {0, 60}, {400, 240});
     BrokenHeart(*life, {-70, 0}, 200);
     kit::Place(kit::Label(*life, "Lost", "-1", 110, popup::Cancel, {160, 160}), {110, 0});
-    kit::BodyText(window->GetGameObject(), "Message", "You lost a life. Try again?", {0, -135}, {700, 110}, 50);
+    kit::BodyText(window->GetGameObject(), "Message", "You lost a life. Try again?", {0, -135}, {700, 110},
+                  50);
 
-    parts.frame->CheckedButton = kit::PlainButton(border, "Retry", "Retry", {0, -235}, {560, 140}, popup::Confirm);
-    parts.frame->CanledButton = kit::PlainButton(border, "Home", "Home", {0, -380}, {560, 120}, popup::Neutral);
+    parts.frame->CheckedButton =
+        kit::PlainButton(border, "Retry", "Retry", {0, -235}, {560, 140}, popup::Confirm);
+    parts.frame->CanledButton =
+        kit::PlainButton(border, "Home", "Home", {0, -380}, {560, 120}, popup::Neutral);
 
     // The panel drops in from above with a little bounce; the broken heart pops after it.
     engine::AnimatorState entry;
@@ -279,17 +300,20 @@ engine::GameObject* BuildPausePopup(engine::Transform* parent) {
     engine::GameObject* content = Group(border, "Content", {0, -60}, {780, 900});
 
     engine::GameObject* pausePanel = Group(*content, "PausePanel", {0, 0}, {780, 900});
-    engine::Button* resume = kit::PlainButton(*pausePanel, "Resume", "Resume", {0, 220}, {600, 150}, popup::Confirm);
+    engine::Button* resume =
+        kit::PlainButton(*pausePanel, "Resume", "Resume", {0, 220}, {600, 150}, popup::Confirm);
     engine::Button* restart =
         kit::PlainButton(*pausePanel, "Restart", "Restart", {0, 30}, {600, 150}, popup::Neutral);
-    engine::Button* home = kit::PlainButton(*pausePanel, "Home", "Home", {0, -160}, {600, 150}, popup::Cancel);
+    engine::Button* home =
+        kit::PlainButton(*pausePanel, "Home", "Home", {0, -160}, {600, 150}, popup::Cancel);
     kit::BodyText(*pausePanel, "Message", "The clock stops while you rest.", {0, -330}, {700, 90}, 44);
 
     engine::GameObject* checkPanel = Group(*content, "CheckPanel", {0, 0}, {780, 900});
     engine::Image* window = kit::Panel(*checkPanel, "Window", {0.5f, 0.5f}, {0, 110}, {760, 520}, kWindow);
     window->CornerRadius(36);
     game::OneMoreChange* loss = LossPanel(window->GetGameObject(), {0, 20});
-    engine::Button* yes = kit::PlainButton(*checkPanel, "Yes", "Yes", {-190, -300}, {340, 140}, popup::Cancel);
+    engine::Button* yes =
+        kit::PlainButton(*checkPanel, "Yes", "Yes", {-190, -300}, {340, 140}, popup::Cancel);
     engine::Button* no = kit::PlainButton(*checkPanel, "No", "No", {190, -300}, {340, 140}, popup::Confirm);
     checkPanel->SetActive(false);
 

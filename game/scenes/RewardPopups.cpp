@@ -9,11 +9,11 @@
 #include "engine/ui/Text.h"
 #include "game/home/LuckyReward.h"
 #include "game/home/MultiReward.h"
-#include "game/ui/PopupKit.h"
 #include "game/scenes/PopupTemplates.h"
 #include "game/services/GameEndPopUp.h"
 #include "game/services/I18n.h"
 #include "game/store/ButtonStateManager.h"
+#include "game/ui/PopupKit.h"
 
 #include <string>
 

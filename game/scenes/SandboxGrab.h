@@ -8,7 +8,7 @@ namespace game {
 
 // Lets the pointer lift a sandbox item to a fixed height, carry it and throw it back.
 class SandboxGrab final : public engine::Component {
-public:
+  public:
     static constexpr float kLiftHeight = 2.5f;
 
     void OnPointerDown(const engine::PointerEventData& event) override;
@@ -17,7 +17,7 @@ public:
 
     bool Held() const { return m_held; }
 
-private:
+  private:
     void MoveUnder(glm::vec2 screen);
 
     bool m_held = false;

@@ -45,8 +45,8 @@ void DropPile(engine::Transform& board, int count) {
         const int column = i % kColumns;
         const int row = (i / kColumns) % 8;
         const int layer = i / (kColumns * 8);
-        item->GetTransform().Position(
-            {(column - (kColumns - 1) / 2.0f) * kSpacing, 1.0f + layer * 1.2f + 0.2f * (row % 2), 4.4f - row * kSpacing * 1.3f});
+        item->GetTransform().Position({(column - (kColumns - 1) / 2.0f) * kSpacing,
+                                       1.0f + layer * 1.2f + 0.2f * (row % 2), 4.4f - row * kSpacing * 1.3f});
         item->GetTransform().EulerAngles(
             {engine::Random::Range(0.0f, 360.0f), engine::Random::Range(0.0f, 360.0f), 0});
         if (!item->GetComponent<SandboxGrab>())
@@ -64,9 +64,10 @@ void BuildSandboxScene(engine::Scene&, GameContext& context) {
     DropPile(board->GetTransform(), kItems);
 
     engine::GameObject& canvas = RootCanvas("Canvas")->GetGameObject();
-    engine::Image* bar = Panel(canvas, "TopBar", {0.5f, 1}, {0, -110}, {1080, 220}, palette::Night,
-                               engine::UiShape::Rect);
-    Label(bar->GetGameObject(), "Title", "Sandbox: drag the items with the mouse", 46, palette::White, {1000, 200});
+    engine::Image* bar =
+        Panel(canvas, "TopBar", {0.5f, 1}, {0, -110}, {1080, 220}, palette::Night, engine::UiShape::Rect);
+    Label(bar->GetGameObject(), "Title", "Sandbox: drag the items with the mouse", 46, palette::White,
+          {1000, 200});
     Button(canvas, "ShakeButton", "Shake", {0.5f, 0}, {0, 150}, {420, 150}, palette::Go, [board] {
         for (auto* body : board->GetComponentsInChildren<engine::Rigidbody>()) {
             body->WakeUp();

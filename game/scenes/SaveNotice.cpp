@@ -36,7 +36,8 @@ void SaveNotice::Update() {
         // The store's own wording ends with the reason; what failed before it is for the log.
         const std::string& error = store->LastError();
         const std::size_t colon = error.rfind(": ");
-        text->Value("Progress cannot be saved: " + (colon == std::string::npos ? error : error.substr(colon + 2)));
+        text->Value("Progress cannot be saved: " +
+                    (colon == std::string::npos ? error : error.substr(colon + 2)));
         panel->SetActive(true);
         engine::Log::ErrorText(text->Value());
         m_shownAt = now;

@@ -3,7 +3,7 @@
 namespace engine {
 class Resources;
 class Scene;
-}
+} // namespace engine
 
 namespace game {
 

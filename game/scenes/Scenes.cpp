@@ -3,8 +3,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "game/scenes/GameContext.h"
-#include "game/store/PlyxADManager.h"
 #include "game/scenes/SceneBuilders.h"
+#include "game/store/PlyxADManager.h"
 
 namespace game {
 
@@ -20,6 +20,8 @@ std::unique_ptr<GameContext> RegisterScenes(engine::Runtime& runtime, engine::Se
     return context;
 }
 
-std::string FirstScene() { return "Preload"; }
+std::string FirstScene() {
+    return "Preload";
+}
 
 } // namespace game

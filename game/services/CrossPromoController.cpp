@@ -30,7 +30,9 @@ void CrossPromoController::Initialize() {
     };
 }
 
-void CrossPromoController::Load() { CrossPromoService::Instance().LoadNext(); }
+void CrossPromoController::Load() {
+    CrossPromoService::Instance().LoadNext();
+}
 
 void CrossPromoController::ShowCrossPromo(engine::RectTransform* container) {
     if (!container || !m_current)

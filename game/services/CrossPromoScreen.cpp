@@ -4,11 +4,11 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-#include "game/ui/PopupKit.h"
-#include "game/ui/SceneKit.h"
 #include "game/services/CrossPromoController.h"
 #include "game/services/CrossPromoPrefab.h"
 #include "game/services/I18n.h"
+#include "game/ui/PopupKit.h"
+#include "game/ui/SceneKit.h"
 
 namespace game {
 
@@ -30,9 +30,10 @@ void CrossPromoScreen::Open() {
     engine::Image* frame = Panel(root, "CrossPromo", {0.5f, 0.5f}, {0, 0}, {900, 1200}, popup::Border);
     frame->CornerRadius(40);
     engine::GameObject& panel = frame->GetGameObject();
-    Place(Label(panel, "Title", I18n::Instance().Translate("More games"), 72, popup::Title, {700, 110}), {0, 510});
-    engine::Image* container = Panel(panel, "Container", {0.5f, 0.5f}, {0, 60}, {780, 760}, popup::Border,
-                                     engine::UiShape::Rect);
+    Place(Label(panel, "Title", I18n::Instance().Translate("More games"), 72, popup::Title, {700, 110}),
+          {0, 510});
+    engine::Image* container =
+        Panel(panel, "Container", {0.5f, 0.5f}, {0, 60}, {780, 760}, popup::Border, engine::UiShape::Rect);
     auto* controller = root.AddComponent<CrossPromoController>();
     s_controller = controller;
     engine::RectTransform* area = &engine::RectTransform::Of(container->GetGameObject());
@@ -47,7 +48,8 @@ void CrossPromoScreen::Open() {
         if (CrossPromoController* shown = owner.Get())
             shown->Load();
     });
-    ActionButton(panel, "Close", "Close", {200, -440}, {340, 120}, popup::Cancel, [] { CrossPromoScreen::Close(); });
+    ActionButton(panel, "Close", "Close", {200, -440}, {340, 120}, popup::Cancel,
+                 [] { CrossPromoScreen::Close(); });
     controller->Load();
 }
 
@@ -59,7 +61,9 @@ void CrossPromoScreen::Close() {
     s_controller = nullptr;
 }
 
-bool CrossPromoScreen::IsOpen() { return s_controller.Get() != nullptr; }
+bool CrossPromoScreen::IsOpen() {
+    return s_controller.Get() != nullptr;
+}
 
 void CrossPromoScreen::Describe(nlohmann::ordered_json& state) {
     CrossPromoController* controller = s_controller.Get();

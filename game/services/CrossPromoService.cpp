@@ -50,7 +50,8 @@ void CrossPromoService::LoadNext() {
         OnReady(Promos[*index]);
 }
 
-std::vector<PromoFile> CrossPromoService::WithoutOwn(std::vector<PromoFile> promos, const std::string& ownPackage) {
+std::vector<PromoFile> CrossPromoService::WithoutOwn(std::vector<PromoFile> promos,
+                                                     const std::string& ownPackage) {
     for (auto promo = promos.begin(); promo != promos.end(); ++promo) {
         if (promo->package == ownPackage) {
             promos.erase(promo);

@@ -24,7 +24,8 @@ std::string FirstOpenReport::AdvertisingId(engine::SettingsStore& store) {
     return id;
 }
 
-void FirstOpenReport::Start(engine::SettingsStore& store, engine::HttpClient* client, const NetworkSettings& settings) {
+void FirstOpenReport::Start(engine::SettingsStore& store, engine::HttpClient* client,
+                            const NetworkSettings& settings) {
     s_store = &store;
     s_accepted.reset();
     NetworkUtils::Reset();

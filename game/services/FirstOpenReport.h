@@ -22,7 +22,8 @@ class FirstOpenReport {
     static constexpr const char* kSentKey = "firstOpenSent";
     static constexpr const char* kAdIdKey = "adid";
 
-    static void Start(engine::SettingsStore& store, engine::HttpClient* client, const NetworkSettings& settings);
+    static void Start(engine::SettingsStore& store, engine::HttpClient* client,
+                      const NetworkSettings& settings);
     static void Stop();
     // The drive protocol's "net" member.
     static void Describe(nlohmann::ordered_json& state);

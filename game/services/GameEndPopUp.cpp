@@ -53,7 +53,8 @@ void GameEndPopUp::Awake() {
     if (!ScaleAdaptor)
         return;
     const auto* canvas = GetGameObject().GetComponentInParent<engine::Canvas>();
-    const auto* scaler = canvas ? canvas->RootCanvas().GetGameObject().GetComponent<engine::CanvasScaler>() : nullptr;
+    const auto* scaler =
+        canvas ? canvas->RootCanvas().GetGameObject().GetComponent<engine::CanvasScaler>() : nullptr;
     const glm::vec2 reference = scaler ? scaler->ReferenceResolution() : glm::vec2(1080, 1920);
     const float width = static_cast<float>(engine::Screen::Width());
     if (width <= 0 || reference.x <= 0)
@@ -63,7 +64,9 @@ void GameEndPopUp::Awake() {
         targetScale = ratio;
 }
 
-engine::Image* GameEndPopUp::Background() const { return GetGameObject().GetComponent<engine::Image>(); }
+engine::Image* GameEndPopUp::Background() const {
+    return GetGameObject().GetComponent<engine::Image>();
+}
 
 engine::CanvasGroup* GameEndPopUp::BorderGroup() const {
     engine::RectTransform* border = PopupBorder.Get();
@@ -142,7 +145,9 @@ void GameEndPopUp::Hide(bool animation) {
         });
 }
 
-void GameEndPopUp::OnCheckedClick() { OnChecked.Invoke(widget); }
+void GameEndPopUp::OnCheckedClick() {
+    OnChecked.Invoke(widget);
+}
 
 void GameEndPopUp::OnCanledClick() {
     Hide(true);

@@ -1,8 +1,8 @@
 #include "game/services/I18n.h"
 
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/core/NetFormat.h"
-#include "engine/core/JsonText.h"
 #include "engine/resources/Resources.h"
 #include "game/services/LanguageHelper.h"
 
@@ -63,8 +63,8 @@ std::size_t ArgumentsAskedFor(std::string_view text) {
         }
         std::size_t index = 0;
         std::size_t digits = 0;
-        while (i + 1 + digits < text.size() && std::isdigit(static_cast<unsigned char>(text[i + 1 + digits])) &&
-               digits < 6)
+        while (i + 1 + digits < text.size() &&
+               std::isdigit(static_cast<unsigned char>(text[i + 1 + digits])) && digits < 6)
             index = index * 10 + static_cast<std::size_t>(text[i + 1 + digits++] - '0');
         if (digits > 0)
             needed = std::max(needed, index + 1);
@@ -75,7 +75,8 @@ std::size_t ArgumentsAskedFor(std::string_view text) {
 void CheckLocaleText(const nlohmann::json& value, const std::string& key, const std::string& field,
                      const std::string& file, std::vector<std::string>& faults) {
     if (!value.is_string()) {
-        faults.push_back("Locale file " + file + ": " + field + " must be a text (is " + value.type_name() + ")");
+        faults.push_back("Locale file " + file + ": " + field + " must be a text (is " + value.type_name() +
+                         ")");
         return;
     }
     const std::string text = value.get<std::string>();
@@ -97,8 +98,9 @@ bool I18n::CheckLocale(std::string_view text, const std::string& file, std::vect
     // The parser rejects bytes that are not UTF-8 inside texts and keys.
     const auto document = nlohmann::json::parse(text, nullptr, false);
     if (document.is_discarded() || !document.is_object()) {
-        faults.push_back("Locale file " + file + ": " +
-                         (document.is_discarded() ? "is not valid JSON (or not valid UTF-8)" : "must hold a JSON object"));
+        faults.push_back(
+            "Locale file " + file + ": " +
+            (document.is_discarded() ? "is not valid JSON (or not valid UTF-8)" : "must hold a JSON object"));
         return false;
     }
     for (const auto& [key, value] : document.items()) {

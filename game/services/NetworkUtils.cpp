@@ -77,8 +77,10 @@ NetworkSettings NetworkSettings::FromStore(const engine::SettingsStore& store) {
     settings.reportHost = store.GetString("reportHost", kReportHostDefault);
     settings.probeUrl = store.GetString("netProbe", kNetProbeDefault);
     settings.http.caFile = store.GetString("netCaFile", "");
-    settings.http.connectTimeoutMs = static_cast<long>(store.GetInt("netConnectMs", settings.http.connectTimeoutMs));
-    settings.http.totalTimeoutMs = static_cast<long>(store.GetInt("netTotalMs", settings.http.totalTimeoutMs));
+    settings.http.connectTimeoutMs =
+        static_cast<long>(store.GetInt("netConnectMs", settings.http.connectTimeoutMs));
+    settings.http.totalTimeoutMs =
+        static_cast<long>(store.GetInt("netTotalMs", settings.http.totalTimeoutMs));
     return settings;
 }
 
@@ -88,7 +90,9 @@ void NetworkUtils::Configure(engine::HttpClient* client, NetworkSettings setting
     s_adIds = std::move(adIds);
 }
 
-void NetworkUtils::Reset() { s_state.reset(); }
+void NetworkUtils::Reset() {
+    s_state.reset();
+}
 
 std::string NetworkUtils::Md5Sum(const std::string& text) {
     unsigned char digest[EVP_MAX_MD_SIZE];
@@ -172,12 +176,14 @@ void NetworkUtils::ReportPlyxFirstOpen(const std::string& appId, Callback callba
     });
 }
 
-void NetworkUtils::ReportPlyxFirstOpenATT(const std::string& appId, const std::string& deviceId, Callback callback) {
+void NetworkUtils::ReportPlyxFirstOpenATT(const std::string& appId, const std::string& deviceId,
+                                          Callback callback) {
     engine::Log::Info("report plyx first open att");
     SendFirstOpen(appId, deviceId, true, std::move(callback));
 }
 
-void NetworkUtils::SendFirstOpen(const std::string& appId, const std::string& deviceId, bool att, Callback callback) {
+void NetworkUtils::SendFirstOpen(const std::string& appId, const std::string& deviceId, bool att,
+                                 Callback callback) {
     const NetworkSettings settings = s_settings;
     if (settings.reportHost.empty() || !s_client) {
         engine::Log::Info("First-open report is off (no endpoint)");
@@ -191,28 +197,36 @@ void NetworkUtils::SendFirstOpen(const std::string& appId, const std::string& de
     }
     const std::string path = "https://" + settings.reportHost + "/tracker/firstopen/" + appId;
     const std::string url = path + "?" + query;
-    const std::vector<std::string> secrets = {parameters.at("device_id"), ParseQueryParameters(query)["sign"]};
+    const std::vector<std::string> secrets = {parameters.at("device_id"),
+                                              ParseQueryParameters(query)["sign"]};
     engine::HttpClient* client = s_client;
-    engine::Dispatcher::Post([client, url, path, settings, secrets, callback = std::move(callback)]() mutable {
-        engine::Log::InfoText("will request " + path + "?<query redacted>");
-        client->Get(url, settings.http, [callback = std::move(callback), secrets](const engine::HttpResult& result) {
-            if (!result.ok) {
-                engine::Log::WarnText("First-open report failed: " + result.error);
-                if (callback)
-                    callback(false);
-                return;
-            }
-            const std::optional<FirstOpenEventResponse> response = ReadResponse(result.body);
-            engine::Log::InfoText("responeStr is :" + Redacted(result.body.substr(0, kMaxLoggedBody), secrets));
-            if (callback)
-                callback(response && response->status == 0);
+    engine::Dispatcher::Post(
+        [client, url, path, settings, secrets, callback = std::move(callback)]() mutable {
+            engine::Log::InfoText("will request " + path + "?<query redacted>");
+            client->Get(url, settings.http,
+                        [callback = std::move(callback), secrets](const engine::HttpResult& result) {
+                            if (!result.ok) {
+                                engine::Log::WarnText("First-open report failed: " + result.error);
+                                if (callback)
+                                    callback(false);
+                                return;
+                            }
+                            const std::optional<FirstOpenEventResponse> response = ReadResponse(result.body);
+                            engine::Log::InfoText("responeStr is :" +
+                                                  Redacted(result.body.substr(0, kMaxLoggedBody), secrets));
+                            if (callback)
+                                callback(response && response->status == 0);
+                        });
         });
-    });
 }
 
-std::string NetworkUtils::NetState() { return Reachable(engine::Reachability::Current()); }
+std::string NetworkUtils::NetState() {
+    return Reachable(engine::Reachability::Current());
+}
 
-std::string NetworkUtils::GetNetstate() { return s_state ? *s_state : NetState(); }
+std::string NetworkUtils::GetNetstate() {
+    return s_state ? *s_state : NetState();
+}
 
 void NetworkUtils::ReportNetState() {
     const double noted = engine::Time::RealtimeSinceStartup();
@@ -231,7 +245,8 @@ void NetworkUtils::ReportNetState() {
             finish(true);
             return;
         }
-        client->Get(settings.probeUrl, settings.http, [finish](const engine::HttpResult& result) { finish(result.ok); });
+        client->Get(settings.probeUrl, settings.http,
+                    [finish](const engine::HttpResult& result) { finish(result.ok); });
     });
 }
 

@@ -46,7 +46,8 @@ class NetworkUtils {
     static const NetworkSettings& Settings() { return s_settings; }
 
     static void ReportPlyxFirstOpen(const std::string& appId, Callback callback);
-    static void ReportPlyxFirstOpenATT(const std::string& appId, const std::string& deviceId, Callback callback);
+    static void ReportPlyxFirstOpenATT(const std::string& appId, const std::string& deviceId,
+                                       Callback callback);
     static std::string Md5Sum(const std::string& text);
 
     static void ReportNetState();
@@ -67,7 +68,8 @@ class NetworkUtils {
     static void Reset();
 
   private:
-    static void SendFirstOpen(const std::string& appId, const std::string& deviceId, bool att, Callback callback);
+    static void SendFirstOpen(const std::string& appId, const std::string& deviceId, bool att,
+                              Callback callback);
 
     static inline engine::HttpClient* s_client = nullptr;
     static inline NetworkSettings s_settings;

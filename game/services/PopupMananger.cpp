@@ -32,7 +32,8 @@ engine::GameObject* PopupMananger::Create(PopupWidget widget) {
     throw PopupMissing(message);
 }
 
-engine::GameObject* PopupMananger::PopUp(PopupWidget widget, bool animation, std::function<void()> onComplete) {
+engine::GameObject* PopupMananger::PopUp(PopupWidget widget, bool animation,
+                                         std::function<void()> onComplete) {
     engine::GameObject* popup = Find(widget);
     if (!popup)
         popup = Create(widget);
@@ -95,8 +96,12 @@ void PopupMananger::HandleChecked(PopupWidget widget) {
     OnChecked.Invoke(widget, Find(widget));
 }
 
-void PopupMananger::HandleCanle(PopupWidget widget) { OnCanle.Invoke(widget, Find(widget)); }
+void PopupMananger::HandleCanle(PopupWidget widget) {
+    OnCanle.Invoke(widget, Find(widget));
+}
 
-void PopupMananger::HandleClose(PopupWidget widget) { OnClose.Invoke(widget, Find(widget)); }
+void PopupMananger::HandleClose(PopupWidget widget) {
+    OnClose.Invoke(widget, Find(widget));
+}
 
 } // namespace game

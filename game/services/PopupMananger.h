@@ -47,7 +47,8 @@ class PopupMananger final : public engine::Component {
     Callback OnClose;
 
     // The popup shown on top of everything else under root; throws PopupMissing without a template.
-    engine::GameObject* PopUp(PopupWidget widget, bool animation = true, std::function<void()> onComplete = {});
+    engine::GameObject* PopUp(PopupWidget widget, bool animation = true,
+                              std::function<void()> onComplete = {});
     // Hides the popup if it was ever made.
     void PopHide(PopupWidget widget, bool animation = true);
 

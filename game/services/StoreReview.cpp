@@ -8,10 +8,10 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "game/ui/PopupKit.h"
-#include "game/ui/SceneKit.h"
 #include "game/services/AppInfo.h"
 #include "game/services/I18n.h"
+#include "game/ui/PopupKit.h"
+#include "game/ui/SceneKit.h"
 
 namespace game {
 
@@ -23,8 +23,8 @@ std::string MailEscaped(const std::string& text) {
     static const char* hex = "0123456789ABCDEF";
     std::string out;
     for (unsigned char c : text) {
-        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                           c == '.' || c == '_' || c == '~';
+        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                           c == '-' || c == '.' || c == '_' || c == '~';
         if (plain) {
             out += static_cast<char>(c);
         } else {
@@ -43,9 +43,13 @@ StoreReview& StoreReview::Instance() {
     return review;
 }
 
-bool StoreReview::Done() const { return m_store && m_store->GetInt(kDoneKey, 0) != 0; }
+bool StoreReview::Done() const {
+    return m_store && m_store->GetInt(kDoneKey, 0) != 0;
+}
 
-bool StoreReview::CanRequest() const { return m_store && !Done() && !Showing() && engine::Runtime::HasCurrent(); }
+bool StoreReview::CanRequest() const {
+    return m_store && !Done() && !Showing() && engine::Runtime::HasCurrent();
+}
 
 void StoreReview::RequestReview() {
     ++m_requests;
@@ -81,11 +85,14 @@ void StoreReview::Describe(nlohmann::ordered_json& state) const {
     state["review"] = {{"showing", Showing()}, {"done", Done()}, {"requests", m_requests}};
 }
 
-std::string StoreReview::StoreLink() { return std::string(kStoreDetailsUrl) + "?id=" + kAppIdentifier; }
+std::string StoreReview::StoreLink() {
+    return std::string(kStoreDetailsUrl) + "?id=" + kAppIdentifier;
+}
 
 std::string StoreReview::SupportMail(const std::string& subject) {
     const std::string body = std::string(kProductName) + " " + kAppVersion + "\n\n";
-    return std::string("mailto:") + kSupportAddress + "?subject=" + MailEscaped(subject) + "&body=" + MailEscaped(body);
+    return std::string("mailto:") + kSupportAddress + "?subject=" + MailEscaped(subject) +
+           "&body=" + MailEscaped(body);
 }
 
 void StoreReview::ShowPrompt() {
@@ -97,10 +104,11 @@ void StoreReview::ShowPrompt() {
     engine::Image* panel = Panel(root, "ReviewPrompt", {0.5f, 0.5f}, {0, 0}, {860, 980}, popup::Border);
     panel->CornerRadius(40);
     engine::GameObject& alert = panel->GetGameObject();
-    Place(Label(alert, "Title", I18n::Instance().Translate("Enjoying Heap Hunt?"), 68, popup::Title, {760, 110}),
+    Place(Label(alert, "Title", I18n::Instance().Translate("Enjoying Heap Hunt?"), 68, popup::Title,
+                {760, 110}),
           {0, 400});
-    BodyText(alert, "Message", "Would you rate the game? It takes a moment and helps us a lot.", {0, 250}, {740, 180},
-             46);
+    BodyText(alert, "Message", "Would you rate the game? It takes a moment and helps us a lot.", {0, 250},
+             {740, 180}, 46);
     const struct {
         const char* name;
         const char* text;

@@ -81,8 +81,8 @@ void Spin(engine::Transform& transform, float degrees, float duration) {
         .SetEase(engine::Ease::Linear);
 }
 
-void Launch(engine::GameObject& copy, int index, engine::RectTransform& target, glm::vec2 screen, bool ratation,
-            const std::shared_ptr<Flight>& flight) {
+void Launch(engine::GameObject& copy, int index, engine::RectTransform& target, glm::vec2 screen,
+            bool ratation, const std::shared_ptr<Flight>& flight) {
     engine::Transform& transform = copy.GetTransform();
     auto& rect = *copy.GetComponent<engine::RectTransform>();
     const glm::vec3 ownScale = transform.LocalScale();
@@ -99,8 +99,8 @@ void Launch(engine::GameObject& copy, int index, engine::RectTransform& target, 
 
     if (engine::Image* image = copy.GetComponentInChildren<engine::Image>(true)) {
         image->Alpha(0);
-        engine::Tween::To([image] { return image->Alpha(); }, [image](float alpha) { image->Alpha(alpha); }, 1.0f,
-                          UIUtils::kFadeIn, image)
+        engine::Tween::To([image] { return image->Alpha(); }, [image](float alpha) { image->Alpha(alpha); },
+                          1.0f, UIUtils::kFadeIn, image)
             .SetDelay(delay);
     }
     engine::Tween::Scale(&transform, ownScale, UIUtils::kGrow).SetDelay(delay).SetEase(engine::Ease::OutBack);
@@ -112,8 +112,8 @@ void Launch(engine::GameObject& copy, int index, engine::RectTransform& target, 
     engine::Ref<engine::RectTransform> goal = &target;
     engine::Ref<engine::GameObject> live = &copy;
     engine::Tween::To([moved] { return moved->AnchoredPosition(); },
-                      [moved](glm::vec2 position) { moved->AnchoredPosition(position); }, burst, UIUtils::kBurst,
-                      moved)
+                      [moved](glm::vec2 position) { moved->AnchoredPosition(position); }, burst,
+                      UIUtils::kBurst, moved)
         .SetDelay(delay)
         .SetEase(engine::Ease::OutBack)
         .OnComplete([&transform, goal, live, flight] {
@@ -149,7 +149,8 @@ void UIUtils::FlyDiamond(const engine::TemplateFactory& diamondPrefab, engine::C
     }
     engine::GameObject* first = diamondPrefab ? MakeCopy(diamondPrefab, parent->GetTransform()) : nullptr;
     if (!first) {
-        engine::Log::Error("FlyDiamond: the flying image must be a UI object (its template has no RectTransform)");
+        engine::Log::Error(
+            "FlyDiamond: the flying image must be a UI object (its template has no RectTransform)");
         CompleteAtOnce(flight->completeCallback);
         return;
     }
@@ -173,7 +174,9 @@ void UIUtils::FlyCoins(const engine::TemplateFactory& coinPrefab, engine::Canvas
                        int coins, std::function<void()> completeCallback, bool ratation) {
     FlyDiamond(
         coinPrefab, parent, MonoUtils::CoinTarget.Get(), instanceCnt, coins,
-        [](int amount) { UBus::Publish(UBusEvent{UBusEventType::GOLD_ADD, amount}); },
+        [](int amount) {
+            UBus::Publish(UBusEvent{UBusEventType::GOLD_ADD, amount});
+        },
         [done = std::move(completeCallback)] {
             UBus::Publish(UBusEventType::GOLD_UPDATE);
             if (done)

@@ -17,11 +17,12 @@ void ButtonStateManager::State(ButtonState state) {
 void ButtonStateManager::OnEnable() {
     State(ButtonState::NORMAL);
     engine::Ref<ButtonStateManager> self(this);
-    m_listener = PlyxADManager::Instance().OnRewardReady().AddListener([self](PlyxADManager&, const AdEventArgs&) {
-        ButtonStateManager* button = self.Get();
-        if (button && button->GetGameObject().ActiveInHierarchy())
-            button->State(ButtonState::NORMAL);
-    });
+    m_listener =
+        PlyxADManager::Instance().OnRewardReady().AddListener([self](PlyxADManager&, const AdEventArgs&) {
+            ButtonStateManager* button = self.Get();
+            if (button && button->GetGameObject().ActiveInHierarchy())
+                button->State(ButtonState::NORMAL);
+        });
 }
 
 void ButtonStateManager::OnDisable() {

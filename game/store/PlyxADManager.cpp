@@ -39,9 +39,13 @@ PlyxADManager& PlyxADManager::Instance() {
     return fallback;
 }
 
-void PlyxADManager::SetInstance(PlyxADManager* manager) { g_instance = manager; }
+void PlyxADManager::SetInstance(PlyxADManager* manager) {
+    g_instance = manager;
+}
 
-bool PlyxADManager::HasInstance() { return g_instance != nullptr; }
+bool PlyxADManager::HasInstance() {
+    return g_instance != nullptr;
+}
 
 bool PlyxADManager::IsRewardReady(const std::string& position, const std::string& /*gameType*/) const {
     return m_network->IsRewardReady(position);
@@ -95,7 +99,9 @@ void PlyxADManager::RemoveAds() {
     engine::Log::Info("Adverts removed: no more banners or interstitials");
 }
 
-bool PlyxADManager::AdRemoved() const { return m_store.GetInt(AdRemovedKey, 0) != 0; }
+bool PlyxADManager::AdRemoved() const {
+    return m_store.GetInt(AdRemovedKey, 0) != 0;
+}
 
 bool PlyxADManager::IsCrossPromoReady(const std::string& position, const std::string& /*gameType*/) const {
     return m_network->IsCrossPromoReady(position);
@@ -106,6 +112,8 @@ void PlyxADManager::ShowCrossPromo(engine::RectTransform* contrianer, const std:
     m_network->ShowCrossPromo(contrianer, position);
 }
 
-void PlyxADManager::HideCrossPromo() { m_network->HideCrossPromo(); }
+void PlyxADManager::HideCrossPromo() {
+    m_network->HideCrossPromo();
+}
 
 } // namespace game

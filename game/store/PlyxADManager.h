@@ -3,7 +3,6 @@
 #include "engine/platform/IAdNetwork.h"
 #include "engine/ui/UiEvent.h"
 
-
 #include <functional>
 #include <memory>
 #include <string>
@@ -31,7 +30,8 @@ class PlyxADManager {
     using RewardReadyEvent = engine::UiEvent<PlyxADManager&, const AdEventArgs&>;
 
     // store must outlive this; without a network a LocalAdNetwork serves.
-    explicit PlyxADManager(engine::SettingsStore& store, std::unique_ptr<engine::IAdNetwork> network = nullptr);
+    explicit PlyxADManager(engine::SettingsStore& store,
+                           std::unique_ptr<engine::IAdNetwork> network = nullptr);
     ~PlyxADManager();
     PlyxADManager(const PlyxADManager&) = delete;
     PlyxADManager& operator=(const PlyxADManager&) = delete;
@@ -42,7 +42,8 @@ class PlyxADManager {
     static void SetInstance(PlyxADManager* manager);
     static bool HasInstance();
 
-    bool IsRewardReady(const std::string& position, const std::string& gameType = std::string(kDefaultGameType)) const;
+    bool IsRewardReady(const std::string& position,
+                       const std::string& gameType = std::string(kDefaultGameType)) const;
     // callback runs once, through the main-thread queue: true when the advert was watched through.
     // With no advert ready it answers false.
     void ShowReward(const std::string& position, std::function<void(bool)> callback,
@@ -51,7 +52,8 @@ class PlyxADManager {
     // listener (by its id) when inactive.
     RewardReadyEvent& OnRewardReady() { return m_onRewardReady; }
 
-    bool IsInterReady(const std::string& position, const std::string& gameType = std::string(kDefaultGameType)) const;
+    bool IsInterReady(const std::string& position,
+                      const std::string& gameType = std::string(kDefaultGameType)) const;
     void ShowInter(const std::string& position, const std::string& gameType = std::string(kDefaultGameType));
 
     void ShowBanner();
@@ -67,7 +69,6 @@ class PlyxADManager {
 
     engine::IAdNetwork& Network() { return *m_network; }
     const engine::IAdNetwork& Network() const { return *m_network; }
-
 
   private:
     void RaiseRewardReady();

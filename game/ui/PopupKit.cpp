@@ -13,8 +13,8 @@
 
 namespace game::kit {
 
-PopupParts PopupFrame(engine::Transform* parent, const std::string& name, PopupWidget widget, glm::vec2 panelSize,
-                      const std::string& title, glm::vec2 position) {
+PopupParts PopupFrame(engine::Transform* parent, const std::string& name, PopupWidget widget,
+                      glm::vec2 panelSize, const std::string& title, glm::vec2 position) {
     PopupParts parts;
     parts.root = engine::GameObject::Create(name, parent);
     parts.root->SetActive(false);
@@ -29,8 +29,8 @@ PopupParts PopupFrame(engine::Transform* parent, const std::string& name, PopupW
     parts.border = Panel(*parts.root, "PopupBorder", {0.5f, 0.5f}, position, panelSize, popup::Border);
     parts.border->CornerRadius(48);
     parts.border->GetGameObject().AddComponent<engine::CanvasGroup>();
-    parts.title = Label(parts.border->GetGameObject(), "Title", I18n::Instance().Translate(title), 76, popup::Title,
-                        {panelSize.x - 200, 120});
+    parts.title = Label(parts.border->GetGameObject(), "Title", I18n::Instance().Translate(title), 76,
+                        popup::Title, {panelSize.x - 200, 120});
     Place(parts.title, {0, panelSize.y / 2 - 100});
 
     parts.frame = parts.root->AddComponent<GameEndPopUp>();
@@ -50,7 +50,8 @@ engine::Button* PlainButton(engine::GameObject& parent, const std::string& name,
 }
 
 engine::Button* ActionButton(engine::GameObject& parent, const std::string& name, const std::string& text,
-                             glm::vec2 position, glm::vec2 size, const glm::vec4& color, std::function<void()> action) {
+                             glm::vec2 position, glm::vec2 size, const glm::vec4& color,
+                             std::function<void()> action) {
     engine::Button* button = PlainButton(parent, name, text, position, size, color);
     button->OnClick().AddListener([action = std::move(action)] {
         AudioManager::Instance()->PlayNewSound("Click");
@@ -60,8 +61,8 @@ engine::Button* ActionButton(engine::GameObject& parent, const std::string& name
     return button;
 }
 
-engine::Text* BodyText(engine::GameObject& parent, const std::string& name, const std::string& text, glm::vec2 position,
-                       glm::vec2 size, int fontSize) {
+engine::Text* BodyText(engine::GameObject& parent, const std::string& name, const std::string& text,
+                       glm::vec2 position, glm::vec2 size, int fontSize) {
     engine::Text* label = Label(parent, name, I18n::Instance().Translate(text), fontSize, popup::Ink, size);
     label->Wrap(true);
     Place(label, position);
@@ -70,8 +71,9 @@ engine::Text* BodyText(engine::GameObject& parent, const std::string& name, cons
 
 engine::Button* CloseCross(PopupParts& parts) {
     const glm::vec2 size = engine::RectTransform::Of(parts.border->GetGameObject()).SizeDelta();
-    engine::Image* face = Panel(parts.border->GetGameObject(), "Close", {0.5f, 0.5f},
-                                {size.x / 2 - 70, size.y / 2 - 70}, {110, 110}, popup::Cancel, engine::UiShape::Circle);
+    engine::Image* face =
+        Panel(parts.border->GetGameObject(), "Close", {0.5f, 0.5f}, {size.x / 2 - 70, size.y / 2 - 70},
+              {110, 110}, popup::Cancel, engine::UiShape::Circle);
     auto* close = face->GetGameObject().AddComponent<engine::Button>();
     close->TargetGraphic(face);
     Label(face->GetGameObject(), "Label", "X", 60, palette::White, {110, 110});

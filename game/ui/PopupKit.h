@@ -1,7 +1,7 @@
 #pragma once
 
-#include "game/ui/SceneKit.h"
 #include "game/services/PopupWidget.h"
+#include "game/ui/SceneKit.h"
 
 #include <glm/glm.hpp>
 
@@ -46,17 +46,18 @@ struct PopupParts {
 // An inactive popup named name under parent: a dimming background over the whole screen that
 // stops touches reaching what lies under it, and a panel of size at position (reference units
 // from the screen's centre) with a title at its top.
-PopupParts PopupFrame(engine::Transform* parent, const std::string& name, PopupWidget widget, glm::vec2 panelSize,
-                      const std::string& title, glm::vec2 position = {0, 0});
+PopupParts PopupFrame(engine::Transform* parent, const std::string& name, PopupWidget widget,
+                      glm::vec2 panelSize, const std::string& title, glm::vec2 position = {0, 0});
 // A button with a label and no action of its own (the popup frame or a content component wires it).
 engine::Button* PlainButton(engine::GameObject& parent, const std::string& name, const std::string& text,
                             glm::vec2 position, glm::vec2 size, const glm::vec4& color);
 // A button that plays "Click" and then runs action.
 engine::Button* ActionButton(engine::GameObject& parent, const std::string& name, const std::string& text,
-                             glm::vec2 position, glm::vec2 size, const glm::vec4& color, std::function<void()> action);
+                             glm::vec2 position, glm::vec2 size, const glm::vec4& color,
+                             std::function<void()> action);
 // A label of wrapped body text on a panel.
-engine::Text* BodyText(engine::GameObject& parent, const std::string& name, const std::string& text, glm::vec2 position,
-                       glm::vec2 size, int fontSize = 52);
+engine::Text* BodyText(engine::GameObject& parent, const std::string& name, const std::string& text,
+                       glm::vec2 position, glm::vec2 size, int fontSize = 52);
 // The round close button at the panel's top right corner.
 engine::Button* CloseCross(PopupParts& parts);
 

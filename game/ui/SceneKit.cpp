@@ -38,8 +38,8 @@ engine::Canvas* RootCanvas(const std::string& name, int sortingOrder) {
     return canvas;
 }
 
-engine::Image* Panel(engine::GameObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 position,
-                     glm::vec2 size, const glm::vec4& color, engine::UiShape shape) {
+engine::Image* Panel(engine::GameObject& parent, const std::string& name, glm::vec2 anchor,
+                     glm::vec2 position, glm::vec2 size, const glm::vec4& color, engine::UiShape shape) {
     engine::GameObject* object = engine::GameObject::Create(name, &parent.GetTransform());
     object->Layer(engine::Layers::UI);
     auto* image = object->AddComponent<engine::Image>();
@@ -62,8 +62,8 @@ engine::Image* Backdrop(engine::GameObject& parent, const std::string& name, con
     return image;
 }
 
-engine::Text* Label(engine::GameObject& parent, const std::string& name, const std::string& text, int fontSize,
-                    const glm::vec4& color, glm::vec2 size, engine::TextAnchor alignment) {
+engine::Text* Label(engine::GameObject& parent, const std::string& name, const std::string& text,
+                    int fontSize, const glm::vec4& color, glm::vec2 size, engine::TextAnchor alignment) {
     engine::GameObject* object = engine::GameObject::Create(name, &parent.GetTransform());
     object->Layer(engine::Layers::UI);
     auto* label = object->AddComponent<engine::Text>();

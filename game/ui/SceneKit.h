@@ -37,12 +37,13 @@ engine::Camera* TopDownCamera(const glm::vec4& background);
 // A root canvas at the reference resolution 1080 x 1920, matching the screen's width.
 engine::Canvas* RootCanvas(const std::string& name, int sortingOrder = 0);
 // A rectangle under parent: anchored at anchor, its centre at position (reference units).
-engine::Image* Panel(engine::GameObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 position,
-                     glm::vec2 size, const glm::vec4& color, engine::UiShape shape = engine::UiShape::RoundedRect);
+engine::Image* Panel(engine::GameObject& parent, const std::string& name, glm::vec2 anchor,
+                     glm::vec2 position, glm::vec2 size, const glm::vec4& color,
+                     engine::UiShape shape = engine::UiShape::RoundedRect);
 // A panel stretched over the whole of parent.
 engine::Image* Backdrop(engine::GameObject& parent, const std::string& name, const glm::vec4& color);
-engine::Text* Label(engine::GameObject& parent, const std::string& name, const std::string& text, int fontSize,
-                    const glm::vec4& color, glm::vec2 size = {900, 120},
+engine::Text* Label(engine::GameObject& parent, const std::string& name, const std::string& text,
+                    int fontSize, const glm::vec4& color, glm::vec2 size = {900, 120},
                     engine::TextAnchor alignment = engine::TextAnchor::MiddleCenter);
 // Moves a UI element's centre to position (reference units from its anchor).
 void Place(engine::Component* element, glm::vec2 position);

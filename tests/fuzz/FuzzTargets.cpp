@@ -53,7 +53,8 @@ game::ResLoader& SmallCatalogue() {
         std::vector<game::ItemMeta> items(4);
         items[0] = {"apple", "Prefab/items/apple", "P/apple", std::string("normal"), std::nullopt};
         items[1] = {"pear", "Prefab/items/pear", "P/pear", std::string("normal"), std::nullopt};
-        items[2] = {"cup", "Prefab/items/cup", "P/cup", std::string("normal"), std::vector<std::string>{"kitchen"}};
+        items[2] = {"cup", "Prefab/items/cup", "P/cup", std::string("normal"),
+                    std::vector<std::string>{"kitchen"}};
         items[3] = {"clock", "Prefab/items/clock", "P/clock", std::string("clock"), std::nullopt};
         return items;
     }());
@@ -66,10 +67,12 @@ void CheckLevelInvariants(const game::Level& level) {
                 level.duration <= game::Level::kMaxDuration,
             "a readable level's duration is in range");
     for (const auto& meta : level.board)
-        Require(meta && meta->count >= 1 && meta->count <= game::GoalMeta::kMaxCount, "board counts in range");
+        Require(meta && meta->count >= 1 && meta->count <= game::GoalMeta::kMaxCount,
+                "board counts in range");
     for (const auto& group : level.goals)
         for (const auto& meta : group)
-            Require(meta && meta->count >= 1 && meta->count <= game::GoalMeta::kMaxCount, "goal counts in range");
+            Require(meta && meta->count >= 1 && meta->count <= game::GoalMeta::kMaxCount,
+                    "goal counts in range");
 }
 
 } // namespace
@@ -120,7 +123,8 @@ int ItemTemplate(const uint8_t* data, std::size_t size) {
     Require(std::isfinite(parsed->mass) && parsed->mass > 0, "mass positive");
     for (const auto& part : parsed->parts) {
         for (int i = 0; i < 3; ++i) {
-            Require(std::isfinite(part.size[i]) && part.size[i] > 0 && part.size[i] <= 100, "part size in range");
+            Require(std::isfinite(part.size[i]) && part.size[i] > 0 && part.size[i] <= 100,
+                    "part size in range");
             Require(std::isfinite(part.offset[i]) && std::abs(part.offset[i]) <= 100, "part offset in range");
             Require(std::isfinite(part.rotation[i]), "part rotation finite");
         }

@@ -36,7 +36,9 @@ std::vector<Include> IncludesUnder(const std::string& folder) {
     return found;
 }
 
-bool StartsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
+bool StartsWith(const std::string& text, const std::string& prefix) {
+    return text.rfind(prefix, 0) == 0;
+}
 
 bool IsPlatformHeader(const std::string& target) {
     return StartsWith(target, "SDL") || StartsWith(target, "epoxy/") || StartsWith(target, "GL/") ||
@@ -54,8 +56,8 @@ TEST(Layering, TheEngineKnowsNothingOfTheGameOrTheProgram) {
         EXPECT_FALSE(StartsWith(include.target, "game/")) << include.file << " includes " << include.target;
         EXPECT_FALSE(StartsWith(include.target, "app/")) << include.file << " includes " << include.target;
         if (IsPlatformHeader(include.target)) {
-            EXPECT_TRUE(IsBackEnd(include.file)) << include.file << " includes " << include.target
-                                                 << " but is not an SDL/GL back end";
+            EXPECT_TRUE(IsBackEnd(include.file))
+                << include.file << " includes " << include.target << " but is not an SDL/GL back end";
         }
     }
 }
@@ -65,7 +67,8 @@ TEST(Layering, TheGameReachesNeitherTheProgramNorTheWindowOrGl) {
         EXPECT_FALSE(StartsWith(include.target, "app/")) << include.file << " includes " << include.target;
         EXPECT_FALSE(IsPlatformHeader(include.target)) << include.file << " includes " << include.target;
         if (StartsWith(include.target, "engine/")) {
-            EXPECT_FALSE(IsBackEnd(include.target)) << include.file << " includes the back end " << include.target;
+            EXPECT_FALSE(IsBackEnd(include.target))
+                << include.file << " includes the back end " << include.target;
         }
     }
 }

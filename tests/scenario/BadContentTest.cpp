@@ -68,11 +68,11 @@ std::string Goals(const std::string& entry, const std::string& duration = "60") 
 
 struct Case {
     const char* name;
-    std::string file;                         // relative to the content folder
+    std::string file; // relative to the content folder
     std::function<void(const fs::path& content, const fs::path& file)> make;
-    std::vector<std::string> named;           // every fragment must be in one fault line
-    bool levelOneUnplayable = true;           // the home screen must keep PLAY disabled
-    bool gameNamesIt = true;                  // the game meets this fault at start and logs it
+    std::vector<std::string> named; // every fragment must be in one fault line
+    bool levelOneUnplayable = true; // the home screen must keep PLAY disabled
+    bool gameNamesIt = true;        // the game meets this fault at start and logs it
     int checkExit = 1;
 };
 
@@ -91,25 +91,55 @@ std::vector<Case> Cases() {
     const std::string level = "Json/level/levels/easy/Level0001";
     const std::string tmpl = "Item template Prefab/items/mouse";
     return {
-        {"duration_zero", kLevel1, Text(Goals(R"({"id": "mouse"})", "0")), {level, "duration must be within 1..3600"}},
-        {"duration_negative", kLevel1, Text(Goals(R"({"id": "mouse"})", "-1")), {level, "duration must be within"}},
-        {"duration_1e30", kLevel1, Text(Goals(R"({"id": "mouse"})", "1e30")), {level, "duration must be within"}},
-        {"duration_past_float", kLevel1, Text(Goals(R"({"id": "mouse"})", "1e39")), {level, "duration", "out of range"}},
-        {"duration_past_double", kLevel1, Text(Goals(R"({"id": "mouse"})", "1e400")), {level, "is not valid JSON"}},
+        {"duration_zero",
+         kLevel1,
+         Text(Goals(R"({"id": "mouse"})", "0")),
+         {level, "duration must be within 1..3600"}},
+        {"duration_negative",
+         kLevel1,
+         Text(Goals(R"({"id": "mouse"})", "-1")),
+         {level, "duration must be within"}},
+        {"duration_1e30",
+         kLevel1,
+         Text(Goals(R"({"id": "mouse"})", "1e30")),
+         {level, "duration must be within"}},
+        {"duration_past_float",
+         kLevel1,
+         Text(Goals(R"({"id": "mouse"})", "1e39")),
+         {level, "duration", "out of range"}},
+        {"duration_past_double",
+         kLevel1,
+         Text(Goals(R"({"id": "mouse"})", "1e400")),
+         {level, "is not valid JSON"}},
         {"duration_nan", kLevel1, Text(Goals(R"({"id": "mouse"})", "NaN")), {level, "is not valid JSON"}},
-        {"count_minus_one", kLevel1, Text(Goals(R"({"id": "mouse", "count": -1})")),
+        {"count_minus_one",
+         kLevel1,
+         Text(Goals(R"({"id": "mouse", "count": -1})")),
          {level, "goals[0][0].count must be within 1..500 (is -1)"}},
-        {"count_2_pow_31", kLevel1, Text(Goals(R"({"id": "mouse", "count": 2147483648})")),
+        {"count_2_pow_31",
+         kLevel1,
+         Text(Goals(R"({"id": "mouse", "count": 2147483648})")),
          {level, "goals[0][0].count 2147483648 is too large"}},
-        {"count_501", kLevel1, Text(Goals(R"({"id": "mouse", "count": 501})")), {level, "goals[0][0].count must be within"}},
-        {"level_total", kLevel1,
-         Text(LevelWith(R"("duration": 60, "goals": [[{"id": "mouse", "count": 300}]], "board": [{"id": "apple", "count": 300}])")),
+        {"count_501",
+         kLevel1,
+         Text(Goals(R"({"id": "mouse", "count": 501})")),
+         {level, "goals[0][0].count must be within"}},
+        {"level_total",
+         kLevel1,
+         Text(LevelWith(
+             R"("duration": 60, "goals": [[{"id": "mouse", "count": 300}]], "board": [{"id": "apple", "count": 300}])")),
          {level, "items the level spawns 600 items in all, more than 500"}},
-        {"missing_member", kLevel1, Text(R"({"duration": 60, "quantity": 1, "goals": [[{"id": "mouse"}]], "board": []})"),
+        {"missing_member",
+         kLevel1,
+         Text(R"({"duration": 60, "quantity": 1, "goals": [[{"id": "mouse"}]], "board": []})"),
          {level, "badge is missing"}},
-        {"wrong_type", kLevel1, Text(LevelWith(R"("duration": 60, "goals": 5, "board": [])")), {level, "goals must be an array"}},
+        {"wrong_type",
+         kLevel1,
+         Text(LevelWith(R"("duration": 60, "goals": 5, "board": [])")),
+         {level, "goals must be an array"}},
         {"empty_file", kLevel1, Text(""), {level, "is not valid JSON"}},
-        {"file_of_64_mb", kLevel1,
+        {"file_of_64_mb",
+         kLevel1,
          [](const fs::path&, const fs::path& file) {
              std::ofstream out(file, std::ios::binary | std::ios::trunc);
              out.seekp((64 << 20) - 1);
@@ -118,13 +148,20 @@ std::vector<Case> Cases() {
          {level, "bytes, more than"}},
         {"nesting_300", kLevel1, Text(Nested(300)), {level, "deeper than 256"}},
         {"bad_utf8", kLevel1, Text(Goals("{\"id\": \"mo\xffuse\"}")), {level, "is not valid JSON"}},
-        {"unknown_goal_id", kLevel1, Text(Goals(R"({"id": "flyingSaucer"})")),
+        {"unknown_goal_id",
+         kLevel1,
+         Text(Goals(R"({"id": "flyingSaucer"})")),
          {level, "goals[0][0].id 'flyingSaucer' is not in the catalogue"}},
-        {"unknown_tag_pool", kLevel1, Text(Goals(R"({"id": "!nosuchtag"})")),
+        {"unknown_tag_pool",
+         kLevel1,
+         Text(Goals(R"({"id": "!nosuchtag"})")),
          {level, "goals[0][0].id '!nosuchtag' names tag pool 'nosuchtag'"}},
-        {"tag_pool_too_short", kLevel1, Text(Goals(R"({"id": "!key"}, {"id": "!key"})")),
+        {"tag_pool_too_short",
+         kLevel1,
+         Text(Goals(R"({"id": "!key"}, {"id": "!key"})")),
          {level, "goals[0][1].id '!key' needs item 2 of tag pool 'key', which holds 1"}},
-        {"link_out_of_the_folder", kLevel1,
+        {"link_out_of_the_folder",
+         kLevel1,
          [](const fs::path& content, const fs::path& file) {
              const fs::path outside = content.parent_path() / "outside.json";
              Write(outside, Goals(R"({"id": "mouse"})"));
@@ -133,30 +170,56 @@ std::vector<Case> Cases() {
          },
          {level, "leads outside the content folder"}},
         {"template_truncated", kMouse, Text(kTruncated), {tmpl, "is not valid JSON"}},
-        {"template_no_parts", kMouse, Text(R"({"name": "mouse", "parts": []})"), {tmpl, "parts has no usable part"}},
-        {"template_unknown_shape", kMouse, Text(R"({"parts": [{"shape": "blob"}]})"),
+        {"template_no_parts",
+         kMouse,
+         Text(R"({"name": "mouse", "parts": []})"),
+         {tmpl, "parts has no usable part"}},
+        {"template_unknown_shape",
+         kMouse,
+         Text(R"({"parts": [{"shape": "blob"}]})"),
          {tmpl, "parts[0].shape 'blob' is not a known shape"}},
-        {"template_negative_size", kMouse, Text(R"({"parts": [{"shape": "box", "size": [-1, 1, 1]}]})"),
+        {"template_negative_size",
+         kMouse,
+         Text(R"({"parts": [{"shape": "box", "size": [-1, 1, 1]}]})"),
          {tmpl, "parts[0].size must be"}},
-        {"template_size_1e39", kMouse, Text(R"({"parts": [{"shape": "box", "size": [1e39, 1, 1]}]})"),
+        {"template_size_1e39",
+         kMouse,
+         Text(R"({"parts": [{"shape": "box", "size": [1e39, 1, 1]}]})"),
          {tmpl, "parts[0].size must be"}},
-        {"template_name_wrong_type", kMouse, Text(R"({"name": 5, "parts": [{"shape": "box"}]})"),
-         {tmpl, "name must be a string"}, false},
-        {"template_collider_wrong_type", kMouse, Text(R"({"collider": 5, "parts": [{"shape": "box"}]})"),
-         {tmpl, "collider must be a string"}, false},
-        {"catalogue_id_wrong_type", "Json/level/Items.json",
+        {"template_name_wrong_type",
+         kMouse,
+         Text(R"({"name": 5, "parts": [{"shape": "box"}]})"),
+         {tmpl, "name must be a string"},
+         false},
+        {"template_collider_wrong_type",
+         kMouse,
+         Text(R"({"collider": 5, "parts": [{"shape": "box"}]})"),
+         {tmpl, "collider must be a string"},
+         false},
+        {"catalogue_id_wrong_type",
+         "Json/level/Items.json",
          [](const fs::path&, const fs::path& file) {
              std::string text = Read(file);
              text.replace(text.find(R"("id": "mouse")"), 13, R"("id": 5)");
              Write(file, text);
          },
          {"Catalogue Json/level/Items", ".id must be a string"}},
-        {"locale_placeholder", "Locales/en.json",
+        {"locale_placeholder",
+         "Locales/en.json",
          Text(R"({"LEVEL {0}": "LEVEL {1}", "PLAY": "PLAY"})"),
-         {"Locale file Locales/en", R"(["LEVEL {0}"] 'LEVEL {1}' has a placeholder)"}, false},
-        {"locale_bad_utf8", "Locales/en.json", Text("{\"PLAY\": \"PL\xc3\x28Y\"}"),
-         {"Locale file Locales/en", "not valid UTF-8"}, false},
-        {"wav_header", "Sound/Click.wav", Text("RIFF\x04\x00\x00\x00WAVE"), {"Sound Sound/Click.wav"}, false, false},
+         {"Locale file Locales/en", R"(["LEVEL {0}"] 'LEVEL {1}' has a placeholder)"},
+         false},
+        {"locale_bad_utf8",
+         "Locales/en.json",
+         Text("{\"PLAY\": \"PL\xc3\x28Y\"}"),
+         {"Locale file Locales/en", "not valid UTF-8"},
+         false},
+        {"wav_header",
+         "Sound/Click.wav",
+         Text("RIFF\x04\x00\x00\x00WAVE"),
+         {"Sound Sound/Click.wav"},
+         false,
+         false},
     };
 }
 
@@ -193,7 +256,8 @@ std::vector<std::string> Lines(const std::string& text) {
 
 TEST_P(BadContent, NamedByCheckContentAndTheGameNeverFatal) {
     const Case& c = GetParam();
-    const ProcessRun check = Shell(std::string(HH_HEAPHUNT_EXE) + " check-content --content " + m_content.string());
+    const ProcessRun check =
+        Shell(std::string(HH_HEAPHUNT_EXE) + " check-content --content " + m_content.string());
     EXPECT_EQ(check.exitCode, c.checkExit) << check.output;
     EXPECT_TRUE(OneLineHasAll(Lines(check.output), c.named)) << check.output;
 
@@ -206,8 +270,9 @@ TEST_P(BadContent, NamedByCheckContentAndTheGameNeverFatal) {
                     "\n"
                     R"({"cmd":"quit"})"
                     "\n");
-    const ProcessRun game = Shell(std::string(HH_HEAPHUNT_EXE) + " drive --data-dir " + (m_dir.Path() / "data").string() +
-                           " --content " + m_content.string() + " < " + requests.string() + " 2>/dev/null");
+    const ProcessRun game =
+        Shell(std::string(HH_HEAPHUNT_EXE) + " drive --data-dir " + (m_dir.Path() / "data").string() +
+              " --content " + m_content.string() + " < " + requests.string() + " 2>/dev/null");
     ASSERT_EQ(game.exitCode, 0) << "the game must neither crash nor hang:\n" << game.output;
     const std::vector<std::string> answers = Lines(game.output);
     ASSERT_EQ(answers.size(), 4u) << game.output;
@@ -225,12 +290,15 @@ TEST_P(BadContent, NamedByCheckContentAndTheGameNeverFatal) {
     }
     bool playEnabled = false;
     for (const auto& button : buttons["buttons"])
-        playEnabled = playEnabled || button["path"].get<std::string>().find("PlayButton") != std::string::npos;
+        playEnabled =
+            playEnabled || button["path"].get<std::string>().find("PlayButton") != std::string::npos;
     EXPECT_EQ(playEnabled, !c.levelOneUnplayable) << buttons.dump();
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, BadContent, ::testing::ValuesIn(Cases()),
-                         [](const ::testing::TestParamInfo<Case>& param) { return std::string(param.param.name); });
+                         [](const ::testing::TestParamInfo<Case>& param) {
+                             return std::string(param.param.name);
+                         });
 
 // No content folder, or one without a catalogue: refused by both with exit 2, never replaced.
 TEST(BadContentFolder, MissingOrNotContentIsRefusedWithTwo) {
@@ -238,11 +306,13 @@ TEST(BadContentFolder, MissingOrNotContentIsRefusedWithTwo) {
     fs::create_directories(dir.Path() / "empty");
     for (const fs::path& folder : {dir.Path() / "missing", dir.Path() / "empty"}) {
         SCOPED_TRACE(folder.string());
-        const ProcessRun check = Shell(std::string(HH_HEAPHUNT_EXE) + " check-content --content " + folder.string());
+        const ProcessRun check =
+            Shell(std::string(HH_HEAPHUNT_EXE) + " check-content --content " + folder.string());
         EXPECT_EQ(check.exitCode, 2) << check.output;
         EXPECT_NE(check.output.find(folder.string()), std::string::npos) << check.output;
-        const ProcessRun game = Shell(std::string(HH_HEAPHUNT_EXE) + " drive --data-dir " + (dir.Path() / "data").string() +
-                               " --content " + folder.string() + " < /dev/null 2>&1");
+        const ProcessRun game =
+            Shell(std::string(HH_HEAPHUNT_EXE) + " drive --data-dir " + (dir.Path() / "data").string() +
+                  " --content " + folder.string() + " < /dev/null 2>&1");
         EXPECT_EQ(game.exitCode, 2) << game.output;
         EXPECT_NE(game.output.find("--content " + folder.string()), std::string::npos) << game.output;
     }

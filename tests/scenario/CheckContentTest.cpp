@@ -46,13 +46,15 @@ TEST(CheckContent, ReportsEveryFaultWithFileAndField) {
     // An unknown id in one level, a file that is not JSON in another.
     std::ifstream in(levels / "Level0002.json");
     std::string text((std::istreambuf_iterator<char>(in)), {});
-    text = std::regex_replace(text, std::regex("\"bowlingPin\""), "\"flyingSaucer\"", std::regex_constants::format_first_only);
+    text = std::regex_replace(text, std::regex("\"bowlingPin\""), "\"flyingSaucer\"",
+                              std::regex_constants::format_first_only);
     std::ofstream(levels / "Level0002.json") << text;
     std::ofstream(levels / "Level0005.json") << "{ not json";
 
     const CheckRun run = CheckContent(content);
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_TRUE(std::regex_search(run.output, std::regex("Level0002.*goals\\[0\\]\\[0\\]\\.id.*flyingSaucer")))
+    EXPECT_TRUE(
+        std::regex_search(run.output, std::regex("Level0002.*goals\\[0\\]\\[0\\]\\.id.*flyingSaucer")))
         << run.output;
     EXPECT_NE(run.output.find("Level0005"), std::string::npos) << run.output;
 }

@@ -31,7 +31,10 @@ TEST(CrossPromoDrive, ShowsAnotherGameAndInstallOpensItsStoreLink) {
     if (link.rfind("https://games.", 0) == 0)
         EXPECT_EQ(link.substr(link.size() - 6), "?efr=1") << link;
     else
-        EXPECT_EQ(link.rfind("https://store.heaphunt.example/details?id=" + package + "&referrer=utm_source%3Dcrosspromo", 0), 0u)
+        EXPECT_EQ(link.rfind("https://store.heaphunt.example/details?id=" + package +
+                                 "&referrer=utm_source%3Dcrosspromo",
+                             0),
+                  0u)
             << link;
 
     // Another pick replaces the panel; closing takes the screen away.

@@ -16,8 +16,9 @@ TEST(DriveBoard, ListsTheBoardAndDragsAnItemAway) {
     auto setup = RunDrive(data.Path(), {R"({"cmd":"settings","set":{"stage_key":29}})", R"({"cmd":"quit"})"});
     ASSERT_EQ(setup.size(), 2u);
 
-    auto first = RunDrive(data.Path(), {R"({"cmd":"advance","seconds":3})", R"({"cmd":"state"})", R"({"cmd":"quit"})"},
-                          "--scene Main --seed 5");
+    auto first =
+        RunDrive(data.Path(), {R"({"cmd":"advance","seconds":3})", R"({"cmd":"state"})", R"({"cmd":"quit"})"},
+                 "--scene Main --seed 5");
     ASSERT_EQ(first.size(), 3u);
     const auto& level = first[1]["level"];
     ASSERT_TRUE(level.is_object()) << first[1].dump();

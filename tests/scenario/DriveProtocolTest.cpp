@@ -111,8 +111,10 @@ TEST(DriveProtocol, LinesAreTakenWholeAndAnswersStayUtf8) {
     ASSERT_EQ(answers.size(), 9u) << "every line answered, none executed in part";
     EXPECT_EQ(answers[0]["ok"], false);
     EXPECT_NE(answers[0]["error"].get<std::string>().find("NUL byte at offset 15"), std::string::npos);
-    for (const auto& [i, names] : std::vector<std::pair<int, std::string>>{
-             {1, R"("get" and "set")"}, {2, R"("shiftSeconds" and "setTicks")"}, {3, R"("scene" and "popup")"}}) {
+    for (const auto& [i, names] :
+         std::vector<std::pair<int, std::string>>{{1, R"("get" and "set")"},
+                                                  {2, R"("shiftSeconds" and "setTicks")"},
+                                                  {3, R"("scene" and "popup")"}}) {
         EXPECT_EQ(answers[i]["ok"], false) << answers[i].dump();
         EXPECT_NE(answers[i]["error"].get<std::string>().find(names), std::string::npos) << answers[i].dump();
     }

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <map>
+#include <regex>
 #include <set>
 #include <string>
 
@@ -18,7 +18,8 @@ namespace {
 // honest drags of items the state calls reachable.
 class Stage {
   public:
-    Stage(const TempDir& data, int stage, int seed) : m_setup(Setup(data, stage)), m_drive(data.Path(), Args(seed)) {}
+    Stage(const TempDir& data, int stage, int seed)
+        : m_setup(Setup(data, stage)), m_drive(data.Path(), Args(seed)) {}
 
     json Ask(const json& request) { return m_drive.Ask(request); }
     json State() { return Ask({{"cmd", "state"}}); }
@@ -88,7 +89,8 @@ class Stage {
                 const json answer = Drag((*hidden)["uid"].get<uint64_t>(), "hole");
                 std::smatch found;
                 const std::string error = answer.value("error", "");
-                if (answer["ok"] != true && std::regex_search(error, found, std::regex("another item \\(uid (\\d+)"))) {
+                if (answer["ok"] != true &&
+                    std::regex_search(error, found, std::regex("another item \\(uid (\\d+)"))) {
                     Drag(std::stoull(found[1]), "away");
                     ++lifts;
                 } else {
@@ -106,8 +108,9 @@ class Stage {
 
   private:
     static bool Setup(const TempDir& data, int stage) {
-        const auto answers = RunDrive(
-            data.Path(), {json{{"cmd", "settings"}, {"set", {{"stage_key", stage - 1}}}}.dump(), R"({"cmd":"quit"})"});
+        const auto answers =
+            RunDrive(data.Path(), {json{{"cmd", "settings"}, {"set", {{"stage_key", stage - 1}}}}.dump(),
+                                   R"({"cmd":"quit"})"});
         return answers.size() == 2;
     }
     static std::string Args(int seed) { return "--scene Main --seed " + std::to_string(seed); }
@@ -232,7 +235,8 @@ TEST_P(DriveReachContainer, ContentsLandReachable) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Containers, DriveReachContainer,
-                         ::testing::Values(ContainerCase{"SmallChest", 91, "chestKeyS", json::array({0, 0, 1})},
+                         ::testing::Values(ContainerCase{"SmallChest", 91, "chestKeyS",
+                                                         json::array({0, 0, 1})},
                                            ContainerCase{"MysteryBox", 131, "mysteryBox", "hole"}),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
 
@@ -265,22 +269,27 @@ TEST(DriveReach, ThePointerPressesWhatIsUnderTheFinger) {
     const double x = mouse["position"][0].get<double>(), z = mouse["position"][2].get<double>();
     const json at = json::array({(x / 3.375 + 1) / 2 * 1080, (z + 5.1) / 12 * 1920});
 
-    EXPECT_EQ(stage.Ask({{"cmd", "pointer"}, {"phase", "up"}, {"screen", at}})["error"], "the finger is not down");
+    EXPECT_EQ(stage.Ask({{"cmd", "pointer"}, {"phase", "up"}, {"screen", at}})["error"],
+              "the finger is not down");
     const json down = stage.Ask({{"cmd", "pointer"}, {"phase", "down"}, {"screen", at}});
     ASSERT_EQ(down["ok"], true) << down.dump();
     EXPECT_EQ(down["pressed"], mouse["uid"]);
-    EXPECT_EQ(stage.Ask({{"cmd", "pointer"}, {"phase", "down"}, {"screen", at}})["error"], "the finger is already down");
+    EXPECT_EQ(stage.Ask({{"cmd", "pointer"}, {"phase", "down"}, {"screen", at}})["error"],
+              "the finger is already down");
     EXPECT_EQ(stage.Drag(mouse["uid"].get<uint64_t>(), "hole")["error"],
               "the finger is down from a 'pointer' press: lift it first");
     const json off = stage.Ask({{"cmd", "pointer"}, {"phase", "move"}, {"screen", {-5, 100}}});
     EXPECT_EQ(off["ok"], false);
     EXPECT_NE(off["error"].get<std::string>().find("off the screen"), std::string::npos);
     for (int i = 1; i <= 10; ++i)
-        stage.Ask({{"cmd", "pointer"}, {"phase", "move"}, {"screen", {at[0].get<double>(), at[1].get<double>() + 30 * i}}});
+        stage.Ask({{"cmd", "pointer"},
+                   {"phase", "move"},
+                   {"screen", {at[0].get<double>(), at[1].get<double>() + 30 * i}}});
     const json held = Stage::Find(stage.State(), mouse["uid"].get<uint64_t>())->at("position");
     EXPECT_GT(held[1].get<double>(), 1.5) << "lifted to the drag height";
     EXPECT_GT(held[2].get<double>(), z + 1) << "and carried up the screen";
-    const json up = stage.Ask({{"cmd", "pointer"}, {"phase", "up"}, {"screen", {at[0].get<double>(), at[1].get<double>() + 300}}});
+    const json up = stage.Ask(
+        {{"cmd", "pointer"}, {"phase", "up"}, {"screen", {at[0].get<double>(), at[1].get<double>() + 300}}});
     EXPECT_EQ(up["ok"], true);
     EXPECT_TRUE(up["pressed"].is_null());
     EXPECT_EQ(stage.Ask({{"cmd", "pointer"}, {"phase", "tap"}, {"screen", at}})["ok"], false);

@@ -32,7 +32,8 @@ TEST(FirstOpenDrive, OneReportOverTwoStartsWithAKillBetween) {
     TempDir certs("first-open-ca");
     LocalHttpsServer server(certs.Path(), LocalHttpsServer::Mode::Answer);
     ASSERT_TRUE(server.Running());
-    const std::string args = "--report-host " + server.Host() + " --net-ca '" + server.CaFile().string() + "'";
+    const std::string args =
+        "--report-host " + server.Host() + " --net-ca '" + server.CaFile().string() + "'";
 
     std::string deviceId;
     {

@@ -92,7 +92,9 @@ TEST(HomeChestsScenario, AClosedStarChestTellsHowManyStarsItNeeds) {
     state = drive.State();
     EXPECT_EQ(state["popups"], Json::array({"CHEST_REWARD"}));
     EXPECT_EQ(state["chestStar"], 12);
-    ASSERT_EQ(drive.Send({{"cmd", "tap"}, {"path", "PopupCanvas/CHEST_REWARD/PopupBorder/TipsPanel/OK"}})["ok"], true);
+    ASSERT_EQ(
+        drive.Send({{"cmd", "tap"}, {"path", "PopupCanvas/CHEST_REWARD/PopupBorder/TipsPanel/OK"}})["ok"],
+        true);
     drive.Advance(0.5);
     EXPECT_EQ(drive.State()["popups"], Json::array());
 }
@@ -117,8 +119,9 @@ TEST(HomeLivesScenario, TheFirstTickGrantsWhatCameDueAndStartsANewPeriod) {
         int expected;
         const char* timer;
     };
-    for (const Case& c : {Case{"new player", 0, -1, 5, "FULL"}, Case{"under a second left", 4, 29.9917, 5, "FULL"},
-                          Case{"75 minutes away", 2, 75, 4, "30:00"}}) {
+    for (const Case& c :
+         {Case{"new player", 0, -1, 5, "FULL"}, Case{"under a second left", 4, 29.9917, 5, "FULL"},
+          Case{"75 minutes away", 2, 75, 4, "30:00"}}) {
         SCOPED_TRACE(c.what);
         TempDir data("home-lives");
         Json values{{"life", c.lives}};

@@ -30,8 +30,8 @@ std::set<std::string> Names(const fs::path& dir) {
 }
 
 int Generate(const fs::path& content, const fs::path& out, std::string& output) {
-    const std::string command = std::string(HH_LEVELGEN_EXE) + " --content '" + content.string() + "' --out '" +
-                                out.string() + "' 2>&1";
+    const std::string command = std::string(HH_LEVELGEN_EXE) + " --content '" + content.string() +
+                                "' --out '" + out.string() + "' 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     char buffer[4096];
     while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
@@ -64,7 +64,8 @@ TEST(LevelGenerator, AFaultTheGameWouldMeetStopsTheGenerator) {
     std::ofstream(content / "Prefab/items/mouse.json", std::ios::trunc) << R"({"parts": []})";
     std::string output;
     EXPECT_EQ(Generate(content, dir.Path() / "out", output), 1);
-    EXPECT_NE(output.find("Level0001.json: goals[0][0].id 'mouse': its template 'Prefab/items/mouse' cannot be made"),
+    EXPECT_NE(output.find(
+                  "Level0001.json: goals[0][0].id 'mouse': its template 'Prefab/items/mouse' cannot be made"),
               std::string::npos)
         << output;
 }

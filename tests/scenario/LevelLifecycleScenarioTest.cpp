@@ -36,7 +36,9 @@ bool ClearLevel(DriveProcess& drive, int rounds = 60) {
                 continue;
             if (item.contains("reachable") && item["reachable"] != true)
                 continue;
-            dragged = drive.Send({{"cmd", "drag"}, {"uid", item["uid"]}, {"to", "hole"}, {"seconds", 0.5}})["ok"] == true;
+            dragged =
+                drive.Send({{"cmd", "drag"}, {"uid", item["uid"]}, {"to", "hole"}, {"seconds", 0.5}})["ok"] ==
+                true;
             if (dragged)
                 break;
         }
@@ -77,7 +79,8 @@ TEST(LevelLifecycleScenario, TwoLevelsClearedThroughTheStarRewardRaiseTheStarChe
     drive.Advance(4);
     state = drive.State();
     EXPECT_FALSE(PopupOpen(state, "LUCKY_REWARD"));
-    const std::vector<int> gained{state["coins"].get<int>() - coins, state["props"]["hint"].get<int>() - hints,
+    const std::vector<int> gained{state["coins"].get<int>() - coins,
+                                  state["props"]["hint"].get<int>() - hints,
                                   state["props"]["shuffle"].get<int>() - shuffles};
     const std::vector<std::vector<int>> table{{10, 0, 0}, {0, 3, 0}, {0, 0, 1}};
     EXPECT_NE(std::find(table.begin(), table.end(), gained), table.end()) << "one reward of the gift's table";

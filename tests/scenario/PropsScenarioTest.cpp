@@ -37,7 +37,8 @@ void EnterLevel(DriveProcess& drive) {
 
 int Matched(const Json& state) {
     const Json& items = state["level"]["items"];
-    return static_cast<int>(std::count_if(items.begin(), items.end(), [](const Json& i) { return i["match"] == true; }));
+    return static_cast<int>(
+        std::count_if(items.begin(), items.end(), [](const Json& i) { return i["match"] == true; }));
 }
 
 TEST(PropsScenario, HintShuffleAndFreezeTappedInALevelDoTheirWorkAndSpendOneEach) {
@@ -46,8 +47,11 @@ TEST(PropsScenario, HintShuffleAndFreezeTappedInALevelDoTheirWorkAndSpendOneEach
     DriveProcess drive(data.Path(), "--seed 4");
     EnterLevel(drive);
     Json state = drive.State();
-    EXPECT_EQ(state["props"]["faces"], (Json{{"hint", "Normal"}, {"shuffle", "Normal"}, {"freeze", "Normal"},
-                                             {"magnet", nullptr}, {"extraTime", nullptr}}));
+    EXPECT_EQ(state["props"]["faces"], (Json{{"hint", "Normal"},
+                                             {"shuffle", "Normal"},
+                                             {"freeze", "Normal"},
+                                             {"magnet", nullptr},
+                                             {"extraTime", nullptr}}));
     const int before = Matched(state);
 
     ASSERT_EQ(drive.TapEnding("PropsBar/Hint")["ok"], true);

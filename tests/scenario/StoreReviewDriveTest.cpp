@@ -20,7 +20,9 @@ bool OpenSettings(DriveProcess& drive) {
            drive.UntilPopup("SETTING_PAGE");
 }
 
-bool PromptOnTop(const Json& state) { return !state["popups"].empty() && state["popups"].back() == "REVIEW_PROMPT"; }
+bool PromptOnTop(const Json& state) {
+    return !state["popups"].empty() && state["popups"].back() == "REVIEW_PROMPT";
+}
 
 TEST(StoreReviewDrive, EachAnswerOpensWhatItShouldAndStopsAskingUnlessPostponed) {
     const struct {
@@ -76,7 +78,8 @@ TEST(StoreReviewDrive, ContactOpensAPreparedMailToSupport) {
     const Json opened = drive.State()["opened"];
     ASSERT_EQ(opened.size(), 1u);
     const std::string mail = opened[0];
-    EXPECT_EQ(mail.rfind("mailto:support@heaphunt.example?subject=Heap%20Hunt%20support&body=", 0), 0u) << mail;
+    EXPECT_EQ(mail.rfind("mailto:support@heaphunt.example?subject=Heap%20Hunt%20support&body=", 0), 0u)
+        << mail;
     EXPECT_NE(mail.find("0.3.0"), std::string::npos) << "the mail names the version";
 }
 

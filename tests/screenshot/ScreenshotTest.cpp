@@ -32,10 +32,12 @@ Picture Load(const std::filesystem::path& file) {
 Picture Shoot(const std::string& scene, int frames, const TempDir& data, const std::string& extra = "") {
     const auto png = data.Path() / (scene + ".png");
     // Leak checks are off for the windowed child: the GL driver keeps allocations to its exit.
-    const std::string command = "ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1080x1920x24' " +
-                                std::string(HH_HEAPHUNT_EXE) + " play --scene " + scene + " --frames " + std::to_string(frames) + " --screenshot '" +
-                                png.string() + "' --data-dir '" + data.Path().string() + "' --content '" +
-                                HH_TEST_CONTENT_DIR + "' " + extra + " " + testing_support::kNoNetwork + " > /dev/null 2>&1";
+    const std::string command = "ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "
+                                "xvfb-run -a -s '-screen 0 1080x1920x24' " +
+                                std::string(HH_HEAPHUNT_EXE) + " play --scene " + scene + " --frames " +
+                                std::to_string(frames) + " --screenshot '" + png.string() + "' --data-dir '" +
+                                data.Path().string() + "' --content '" + HH_TEST_CONTENT_DIR + "' " + extra +
+                                " " + testing_support::kNoNetwork + " > /dev/null 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
     return Load(png);
 }
@@ -45,7 +47,9 @@ struct Shot {
     int frames; // the loading scene hands over to the home screen after a few frames
 };
 
-void PrintTo(const Shot& shot, std::ostream* out) { *out << shot.scene << " after " << shot.frames << " frames"; }
+void PrintTo(const Shot& shot, std::ostream* out) {
+    *out << shot.scene << " after " << shot.frames << " frames";
+}
 
 class Screenshot : public ::testing::TestWithParam<Shot> {};
 
@@ -67,7 +71,8 @@ TEST_P(Screenshot, SceneDrawsAPictureWithContent) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, Screenshot,
-                         ::testing::Values(Shot{"sandbox", 120}, Shot{"Home", 30}, Shot{"Main", 30}, Shot{"Preload", 4}),
+                         ::testing::Values(Shot{"sandbox", 120}, Shot{"Home", 30}, Shot{"Main", 30},
+                                           Shot{"Preload", 4}),
                          [](const auto& param) { return std::string(param.param.scene); });
 
 // A landscape window shows the portrait game letterboxed in the middle, black on both sides.

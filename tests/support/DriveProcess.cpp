@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include <sys/wait.h>
-#include <unistd.h>
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace testing_support {
 
@@ -23,8 +23,8 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(m_path, ignored);
 }
 
-std::vector<nlohmann::json> RunDrive(const std::filesystem::path& dataDir, const std::vector<std::string>& lines,
-                                     const std::string& extraArgs) {
+std::vector<nlohmann::json> RunDrive(const std::filesystem::path& dataDir,
+                                     const std::vector<std::string>& lines, const std::string& extraArgs) {
     const auto input = dataDir / "requests.jsonl";
     {
         std::ofstream out(input);
@@ -32,8 +32,8 @@ std::vector<nlohmann::json> RunDrive(const std::filesystem::path& dataDir, const
             out << line << '\n';
     }
     const std::string command = std::string(HH_HEAPHUNT_EXE) + " drive --data-dir '" + dataDir.string() +
-                                "' --content '" HH_TEST_CONTENT_DIR "' " + kNoNetwork + extraArgs + " < '" + input.string() +
-                                "' 2>/dev/null";
+                                "' --content '" HH_TEST_CONTENT_DIR "' " + kNoNetwork + extraArgs + " < '" +
+                                input.string() + "' 2>/dev/null";
     std::vector<nlohmann::json> answers;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe)
@@ -56,8 +56,9 @@ DriveProcess::DriveProcess(const std::filesystem::path& dataDir, const std::stri
     int in[2], out[2];
     if (pipe(in) != 0 || pipe(out) != 0)
         return;
-    const std::string command = std::string("exec ") + HH_HEAPHUNT_EXE + " drive --data-dir '" + dataDir.string() +
-                                "' --content '" HH_TEST_CONTENT_DIR "' " + kNoNetwork + extraArgs + " 2>/dev/null";
+    const std::string command = std::string("exec ") + HH_HEAPHUNT_EXE + " drive --data-dir '" +
+                                dataDir.string() + "' --content '" HH_TEST_CONTENT_DIR "' " + kNoNetwork +
+                                extraArgs + " 2>/dev/null";
     m_pid = fork();
     if (m_pid == 0) {
         dup2(in[0], STDIN_FILENO);

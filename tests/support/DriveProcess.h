@@ -14,24 +14,25 @@ inline constexpr const char* kNoNetwork = "--report-host '' --net-probe '' ";
 
 // A fresh data folder under the system temp folder, removed with the object.
 class TempDir {
-public:
+  public:
     explicit TempDir(const std::string& tag);
     ~TempDir();
     const std::filesystem::path& Path() const { return m_path; }
 
-private:
+  private:
     std::filesystem::path m_path;
 };
 
 // Runs `heaphunt drive` on the given request lines and returns one parsed answer per line
 // (a line that is not JSON comes back as {"unparsed": text}).
-std::vector<nlohmann::json> RunDrive(const std::filesystem::path& dataDir, const std::vector<std::string>& lines,
+std::vector<nlohmann::json> RunDrive(const std::filesystem::path& dataDir,
+                                     const std::vector<std::string>& lines,
                                      const std::string& extraArgs = "");
 
 // `heaphunt drive` as a live conversation: each request waits for its answer, so a test can look
 // at the state before it decides what a finger does next.
 class DriveProcess {
-public:
+  public:
     explicit DriveProcess(const std::filesystem::path& dataDir, const std::string& extraArgs = "");
     ~DriveProcess();
     DriveProcess(const DriveProcess&) = delete;
@@ -50,7 +51,7 @@ public:
     // Ends the process at once, without a clean exit (a kill -9).
     void Kill();
 
-private:
+  private:
     int m_pid = -1;
     int m_to = -1;
     FILE* m_from = nullptr;

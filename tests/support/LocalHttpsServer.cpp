@@ -42,7 +42,8 @@ SSL_CTX* MakeContext(const std::filesystem::path& caFile) {
     X509_gmtime_adj(X509_getm_notAfter(cert.get()), 24 * 3600);
     X509_set_pubkey(cert.get(), key.get());
     X509_NAME* name = X509_get_subject_name(cert.get());
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"),
+                               -1, -1, 0);
     X509_set_issuer_name(cert.get(), name);
     if (!AddExtension(cert.get(), NID_basic_constraints, "critical,CA:TRUE") ||
         !AddExtension(cert.get(), NID_key_usage, "critical,keyCertSign,digitalSignature") ||
@@ -60,7 +61,8 @@ SSL_CTX* MakeContext(const std::filesystem::path& caFile) {
     SSL_CTX* context = SSL_CTX_new(TLS_server_method());
     if (!context)
         return nullptr;
-    if (SSL_CTX_use_certificate(context, cert.get()) != 1 || SSL_CTX_use_PrivateKey(context, key.get()) != 1) {
+    if (SSL_CTX_use_certificate(context, cert.get()) != 1 ||
+        SSL_CTX_use_PrivateKey(context, key.get()) != 1) {
         SSL_CTX_free(context);
         return nullptr;
     }
@@ -81,7 +83,8 @@ LocalHttpsServer::LocalHttpsServer(const std::filesystem::path& folder, Mode mod
     address.sin_port = 0;
     socklen_t length = sizeof address;
     if (m_listen < 0 || bind(m_listen, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        listen(m_listen, 16) != 0 || getsockname(m_listen, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        listen(m_listen, 16) != 0 ||
+        getsockname(m_listen, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
         if (m_listen >= 0)
             close(m_listen);
         m_listen = -1;

@@ -15,8 +15,7 @@ namespace levelgen {
 namespace {
 
 // Splits total into parts of at least minEach, with random weights so cards differ.
-std::vector<int> Split(Dice& dice, int total, int parts, int minEach)
-{
+std::vector<int> Split(Dice& dice, int total, int parts, int minEach) {
     std::vector<int> out(static_cast<std::size_t>(parts), minEach);
     int rest = total - parts * minEach;
     if (parts == 0 || rest <= 0) {
@@ -44,15 +43,13 @@ std::vector<int> Split(Dice& dice, int total, int parts, int minEach)
 
 // Generator is defined here whole; the header declares what main and the tests use.
 class Generator::Impl {
-public:
+  public:
     Impl(const GeneratorCatalogue& catalogue, std::uint32_t seed, int count)
-        : m_catalogue(catalogue), m_seed(seed), m_count(count)
-    {
+        : m_catalogue(catalogue), m_seed(seed), m_count(count) {
         PlanHardStages();
     }
 
-    LevelPlan Make(int stage) const
-    {
+    LevelPlan Make(int stage) const {
         if (stage == 1) {
             return FirstStage();
         }
@@ -76,7 +73,8 @@ public:
         const bool tagRoll = dice.Chance(0.3);
         const double groupRoll = dice.Unit();
 
-        const int items = std::clamp(static_cast<int>(std::lround(BaseItems(stage) * Factor(stage) * jitter)), 3, kMaxItems);
+        const int items = std::clamp(static_cast<int>(std::lround(BaseItems(stage) * Factor(stage) * jitter)),
+                                     3, kMaxItems);
 
         // Special items and containers.
         int lightning = 0;
@@ -152,7 +150,8 @@ public:
         const int minDecoys = lightning > 0 ? 4 : 2;
         goalItems = std::min(goalItems, rest - minDecoys);
         // Two of each card at least; drop cards (never a whole group) until that fits.
-        while (goalItems < 2 * TotalCards(cards) && TotalCards(cards) > std::max(groups, containerCards + 1)) {
+        while (goalItems < 2 * TotalCards(cards) &&
+               TotalCards(cards) > std::max(groups, containerCards + 1)) {
             auto it = std::max_element(cards.begin(), cards.end());
             --*it;
         }
@@ -235,7 +234,8 @@ public:
         }
         for (int b = 0; b < boxes; ++b) {
             if (!boxSpecials[static_cast<std::size_t>(b)].empty()) {
-                level.board.push_back(Entry{boxSpecials[static_cast<std::size_t>(b)], 1, kMysteryBox + std::to_string(b + 1), false});
+                level.board.push_back(Entry{boxSpecials[static_cast<std::size_t>(b)], 1,
+                                            kMysteryBox + std::to_string(b + 1), false});
             }
         }
 
@@ -252,9 +252,8 @@ public:
 
     bool IsHard(int stage) const { return m_hard.contains(stage); }
 
-private:
-    static int TotalCards(const std::vector<int>& cards)
-    {
+  private:
+    static int TotalCards(const std::vector<int>& cards) {
         int n = 0;
         for (int c : cards) {
             n += c;
@@ -263,8 +262,7 @@ private:
     }
 
     // Three mice in a row: the goal-card tutorial lifts the leftmost one.
-    static LevelPlan FirstStage()
-    {
+    static LevelPlan FirstStage() {
         LevelPlan level;
         level.stage = 1;
         level.duration = 60;
@@ -273,10 +271,10 @@ private:
         return level;
     }
 
-    void PlanHardStages()
-    {
+    void PlanHardStages() {
         Dice dice(m_seed);
-        const std::set<int> introductions{kLightningStage, kClockStage, kEnlargerStage, kChestStage, kMysteryStage};
+        const std::set<int> introductions{kLightningStage, kClockStage, kEnlargerStage, kChestStage,
+                                          kMysteryStage};
         int next = 10 + dice.Range(5, 8);
         // Planned past the last stage: the saw-tooth of the last levels looks ahead to the next hard one.
         while (next <= std::max(m_count, kCurveStages) + 12) {
@@ -287,8 +285,7 @@ private:
         }
     }
 
-    static double BaseItems(int stage)
-    {
+    static double BaseItems(int stage) {
         if (stage <= 5) {
             return 3.0 * stage;
         }
@@ -298,8 +295,7 @@ private:
 
     // Saw-tooth: levels grow from about 85 % of the curve after a hard level towards 105 %
     // before the next; the hard level itself stands well above the curve.
-    double Factor(int stage) const
-    {
+    double Factor(int stage) const {
         if (stage <= 5) {
             return 1.0;
         }
@@ -327,9 +323,9 @@ private:
 
     // About two and a half seconds per wanted item on top of a fixed start; seconds are
     // rounded up to fives so the clock starts on a tidy value.
-    static int Duration(int goalItems, int decoys, int groups, bool chest, int boxes, bool hard)
-    {
-        double seconds = 40.0 + 2.4 * goalItems + 0.3 * decoys + 10.0 * (groups - 1) + (chest ? 10.0 : 0.0) + 8.0 * boxes;
+    static int Duration(int goalItems, int decoys, int groups, bool chest, int boxes, bool hard) {
+        double seconds =
+            40.0 + 2.4 * goalItems + 0.3 * decoys + 10.0 * (groups - 1) + (chest ? 10.0 : 0.0) + 8.0 * boxes;
         if (hard) {
             seconds *= 0.88;
         }
@@ -340,9 +336,9 @@ private:
     // Gives every ordinary entry its own catalogue id. With a tag, the chosen entries are
     // written as the tag and take the pool's first items in the order the game numbers them,
     // so no other entry may use those items.
-    void AssignIds(Dice& dice, LevelPlan& level, bool useTag) const
-    {
-        static const std::vector<std::string> kTags{"!fruit", "!toy", "!kitchen", "!tool", "!sport", "!food", "?"};
+    void AssignIds(Dice& dice, LevelPlan& level, bool useTag) const {
+        static const std::vector<std::string> kTags{"!fruit", "!toy",  "!kitchen", "!tool",
+                                                    "!sport", "!food", "?"};
         const int tagPick = dice.Range(0, static_cast<int>(kTags.size()) - 1);
         const int tagCountRoll = dice.Range(1, 3);
 
@@ -358,7 +354,8 @@ private:
         if (useTag) {
             tag = kTags[static_cast<std::size_t>(tagPick)];
             const std::vector<std::string> pool = m_catalogue.Pool(*PoolOf(tag));
-            const int k = std::min({tagCountRoll, static_cast<int>(pool.size()), static_cast<int>(order.size())});
+            const int k =
+                std::min({tagCountRoll, static_cast<int>(pool.size()), static_cast<int>(order.size())});
             std::vector<std::size_t> picks(order.size());
             for (std::size_t i = 0; i < picks.size(); ++i) {
                 picks[i] = i;
@@ -391,21 +388,16 @@ private:
     std::set<int> m_hard;
 };
 
-
 Generator::Generator(const GeneratorCatalogue& catalogue, std::uint32_t seed, int count)
-    : m_impl(std::make_unique<Impl>(catalogue, seed, count))
-{
-}
+    : m_impl(std::make_unique<Impl>(catalogue, seed, count)) {}
 
 Generator::~Generator() = default;
 
-LevelPlan Generator::Make(int stage) const
-{
+LevelPlan Generator::Make(int stage) const {
     return m_impl->Make(stage);
 }
 
-bool Generator::IsHard(int stage) const
-{
+bool Generator::IsHard(int stage) const {
     return m_impl->IsHard(stage);
 }
 

@@ -22,14 +22,14 @@ inline constexpr int kMaxPerCard = 12;
 
 // Plans every stage from the catalogue and a seed; the same inputs always give the same levels.
 class Generator {
-public:
+  public:
     Generator(const GeneratorCatalogue& catalogue, std::uint32_t seed, int count);
     ~Generator();
 
     LevelPlan Make(int stage) const;
     bool IsHard(int stage) const;
 
-private:
+  private:
     class Impl;
     std::unique_ptr<Impl> m_impl;
 };

@@ -10,7 +10,7 @@ namespace levelgen {
 // What the generator asks of the game's own catalogue (read by the game's ResLoader, so the
 // kinds of items and the tag pools are the game's, not a copy of its rules).
 class GeneratorCatalogue {
-public:
+  public:
     explicit GeneratorCatalogue(const game::ResLoader& loader);
 
     const game::ResLoader& Loader() const { return m_loader; }
@@ -22,7 +22,7 @@ public:
     // The special items the generator places that the catalogue lacks.
     std::vector<std::string> Missing() const;
 
-private:
+  private:
     const game::ResLoader& m_loader;
     std::vector<std::string> m_ordinary;
 };

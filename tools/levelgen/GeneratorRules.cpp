@@ -8,8 +8,7 @@
 
 namespace levelgen {
 
-std::vector<std::string> CheckDesign(const game::Level& level, const GeneratorCatalogue& catalogue)
-{
+std::vector<std::string> CheckDesign(const game::Level& level, const GeneratorCatalogue& catalogue) {
     std::vector<std::string> faults;
     std::set<std::string> goalIds;
     std::set<std::string> boardIds;
@@ -29,7 +28,7 @@ std::vector<std::string> CheckDesign(const game::Level& level, const GeneratorCa
     }
     const bool chest = level.Container.Contains(kSmallChest);
     const bool key = std::any_of(level.board.begin(), level.board.end(),
-        [](const auto& meta) { return meta->id == kChestKey && !meta->container; });
+                                 [](const auto& meta) { return meta->id == kChestKey && !meta->container; });
     if (key && !chest) {
         faults.push_back("a chest key without a chest");
     }

@@ -6,8 +6,7 @@
 
 namespace levelgen {
 
-std::vector<Entry*> LevelPlan::NumberingOrder()
-{
+std::vector<Entry*> LevelPlan::NumberingOrder() {
     std::vector<Entry*> order;
     for (Entry& e : board) {
         order.push_back(&e);
@@ -20,8 +19,7 @@ std::vector<Entry*> LevelPlan::NumberingOrder()
     return order;
 }
 
-std::vector<const Entry*> LevelPlan::NumberingOrder() const
-{
+std::vector<const Entry*> LevelPlan::NumberingOrder() const {
     std::vector<const Entry*> order;
     for (Entry* e : const_cast<LevelPlan*>(this)->NumberingOrder()) {
         order.push_back(e);
@@ -29,8 +27,7 @@ std::vector<const Entry*> LevelPlan::NumberingOrder() const
     return order;
 }
 
-game::Json LevelPlan::ToJson() const
-{
+game::Json LevelPlan::ToJson() const {
     auto entryJson = [](const Entry& e) {
         game::Json j;
         j["id"] = e.id;
@@ -60,8 +57,7 @@ game::Json LevelPlan::ToJson() const
     return j;
 }
 
-std::string LevelPlan::Summary(bool hard) const
-{
+std::string LevelPlan::Summary(bool hard) const {
     int items = 0;
     int goalItems = 0;
     int cards = 0;
@@ -86,7 +82,8 @@ std::string LevelPlan::Summary(bool hard) const
             boxes.insert(e.container);
         }
         if (!e.ordinary) {
-            extras += " " + e.id + (e.container.empty() ? "" : "@" + e.container) + "x" + std::to_string(e.count);
+            extras +=
+                " " + e.id + (e.container.empty() ? "" : "@" + e.container) + "x" + std::to_string(e.count);
         }
     }
     items += static_cast<int>(boxes.size());
@@ -101,8 +98,7 @@ std::string LevelPlan::Summary(bool hard) const
     return out.str();
 }
 
-std::optional<std::string> PoolOf(const std::string& id)
-{
+std::optional<std::string> PoolOf(const std::string& id) {
     if (id.find('?') != std::string::npos) {
         return id;
     }
@@ -112,8 +108,7 @@ std::optional<std::string> PoolOf(const std::string& id)
     return std::nullopt;
 }
 
-std::string FileName(int stage)
-{
+std::string FileName(int stage) {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "Level%04d.json", stage);
     return buffer;

@@ -27,8 +27,7 @@ namespace {
 
 // The faults of one generated level: the game's reading and content check, then the design rules.
 std::vector<std::string> Check(const levelgen::LevelPlan& plan, const std::string& text,
-    const levelgen::GeneratorCatalogue& catalogue)
-{
+                               const levelgen::GeneratorCatalogue& catalogue) {
     game::JsonReader reader("Level file " + levelgen::FileName(plan.stage));
     std::vector<std::string> faults;
     std::shared_ptr<game::Level> level;
@@ -53,8 +52,7 @@ std::vector<std::string> Check(const levelgen::LevelPlan& plan, const std::strin
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     CLI::App cli{"Writes the level files Json/level/levels/easy/LevelNNNN.json from the item catalogue."};
     std::string contentDir = "content";
     std::string outDirOption;
@@ -86,7 +84,8 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    const fs::path outDir = outDirOption.empty() ? fs::path(contentDir) / "Json/level/levels/easy" : fs::path(outDirOption);
+    const fs::path outDir =
+        outDirOption.empty() ? fs::path(contentDir) / "Json/level/levels/easy" : fs::path(outDirOption);
     fs::create_directories(outDir);
     const levelgen::Generator generator(catalogue, seed, count);
     bool ok = true;

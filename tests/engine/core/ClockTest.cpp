@@ -150,10 +150,11 @@ TEST(ClockSaturation, ShiftsSetsAndSpansNeverOverflow) {
         int64_t sum;
         int64_t difference;
     };
-    for (const Span& s : {Span{kMax, 1, kMax, kMax - 1}, Span{kMin, -1, kMin, kMin + 1}, Span{kMin, kMax, -1, kMin},
-                          Span{kMax, kMin, -1, kMax}, Span{5, 7, 12, -2}}) {
+    for (const Span& s : {Span{kMax, 1, kMax, kMax - 1}, Span{kMin, -1, kMin, kMin + 1},
+                          Span{kMin, kMax, -1, kMin}, Span{kMax, kMin, -1, kMax}, Span{5, 7, 12, -2}}) {
         EXPECT_EQ((engine::TimeSpan(s.a) + engine::TimeSpan(s.b)).Ticks(), s.sum) << s.a << " + " << s.b;
-        EXPECT_EQ((engine::TimeSpan(s.a) - engine::TimeSpan(s.b)).Ticks(), s.difference) << s.a << " - " << s.b;
+        EXPECT_EQ((engine::TimeSpan(s.a) - engine::TimeSpan(s.b)).Ticks(), s.difference)
+            << s.a << " - " << s.b;
     }
     EXPECT_EQ((-engine::TimeSpan(kMin)).Ticks(), kMax);
     EXPECT_EQ(engine::DateTime::AddDays(kMax - 5, 1), kMax);

@@ -13,7 +13,7 @@ namespace {
 std::vector<std::string> g_calls;
 
 class Recorder : public Component {
-public:
+  public:
     explicit Recorder(std::string tag) : m_tag(std::move(tag)) {}
     void Awake() override { Log("Awake"); }
     void OnEnable() override { Log("OnEnable"); }
@@ -26,14 +26,14 @@ public:
     void OnDisable() override { Log("OnDisable"); }
     void OnDestroy() override { Log("OnDestroy"); }
 
-private:
+  private:
     void Log(const char* hook) { g_calls.push_back(m_tag + "." + hook); }
     std::string m_tag;
     bool m_updated = false;
 };
 
 class LifecycleTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { g_calls.clear(); }
     std::vector<std::string> Take() { return std::exchange(g_calls, {}); }
     Runtime runtime;

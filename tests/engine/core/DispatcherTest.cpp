@@ -22,9 +22,7 @@ TEST(Dispatcher, RunsOnALaterFrameAfterItsDelay) {
     EXPECT_EQ(ran[0].first, "now");
 
     // Posted during a frame: never in that same frame.
-    Dispatcher::Post([&] {
-        Dispatcher::Post([&] { ran.emplace_back("nested", Time::FrameCount()); });
-    });
+    Dispatcher::Post([&] { Dispatcher::Post([&] { ran.emplace_back("nested", Time::FrameCount()); }); });
     runtime.Step();
     runtime.Step();
     ASSERT_EQ(ran.size(), 2u);
@@ -41,7 +39,8 @@ TEST(Dispatcher, ActionOfDestroyedComponentDoesNothing) {
     Runtime runtime;
     auto* owner = GameObject::Create("owner")->AddComponent<Plain>();
     int kept = 0, dropped = 0;
-    Dispatcher::Post(owner, [&] { ++dropped; }, 0.2);
+    Dispatcher::Post(
+        owner, [&] { ++dropped; }, 0.2);
     Dispatcher::Post([&] { ++kept; }, 0.2);
     GameObject::Destroy(&owner->GetGameObject());
     runtime.Advance(0.5);

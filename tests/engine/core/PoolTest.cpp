@@ -1,5 +1,5 @@
-#include "engine/core/GameObject.h"
 #include "engine/core/Pool.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 
 #include <gtest/gtest.h>

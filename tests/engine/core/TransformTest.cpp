@@ -18,8 +18,10 @@ TEST(Transform, EulerAnglesApplyZThenXThenY) {
     ExpectNear(Transform::EulerToQuat({90, 0, 0}) * glm::vec3(0, 0, 1), {0, -1, 0});
     ExpectNear(Transform::EulerToQuat({0, 90, 0}) * glm::vec3(0, 0, 1), {1, 0, 0});
     const glm::vec3 combined = Transform::EulerToQuat({90, 90, 0}) * glm::vec3(0, 1, 0);
-    ExpectNear(combined, Transform::EulerToQuat({0, 90, 0}) * (Transform::EulerToQuat({90, 0, 0}) * glm::vec3(0, 1, 0)));
-    for (glm::vec3 euler : {glm::vec3{10, 20, 30}, glm::vec3{350, 45, 0}, glm::vec3{0, 0, 270}, glm::vec3{30, 200, 10}})
+    ExpectNear(combined, Transform::EulerToQuat({0, 90, 0}) *
+                             (Transform::EulerToQuat({90, 0, 0}) * glm::vec3(0, 1, 0)));
+    for (glm::vec3 euler :
+         {glm::vec3{10, 20, 30}, glm::vec3{350, 45, 0}, glm::vec3{0, 0, 270}, glm::vec3{30, 200, 10}})
         ExpectNear(Transform::QuatToEuler(Transform::EulerToQuat(euler)), euler, 1e-2f);
 }
 

@@ -78,7 +78,8 @@ TEST_F(ResourcesTest, FindsTheContentFolder) {
     const Case cases[] = {
         {"explicit beats env", other, m_content.c_str(), deepExe, other},
         {"env when no explicit", {}, m_content.c_str(), deepExe, m_content},
-        {"missing explicit is kept, never replaced", m_root / "nope", other.c_str(), deepExe, m_root / "nope"},
+        {"missing explicit is kept, never replaced", m_root / "nope", other.c_str(), deepExe,
+         m_root / "nope"},
         {"three folders above the executable", {}, nullptr, shallowExe, m_content},
         {"too deep: current folder", {}, nullptr, deepExe, cwdContent},
     };

@@ -33,7 +33,8 @@ std::string CaseName(const testing::TestParamInfo<WindowCase>& info) {
 }
 
 void PrintTo(const WindowCase& c, std::ostream* out) {
-    *out << c.width << " x " << c.height << (c.mode == CanvasRenderMode::ScreenSpaceCamera ? ", camera" : ", overlay");
+    *out << c.width << " x " << c.height
+         << (c.mode == CanvasRenderMode::ScreenSpaceCamera ? ", camera" : ", overlay");
 }
 
 class RectLayout : public testing::TestWithParam<WindowCase> {

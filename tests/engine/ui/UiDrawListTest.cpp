@@ -151,7 +151,9 @@ std::string AlignName(const AlignCase& c) {
     return std::string(rows[c.row]) + columns[c.column];
 }
 
-void PrintTo(const AlignCase& c, std::ostream* out) { *out << AlignName(c); }
+void PrintTo(const AlignCase& c, std::ostream* out) {
+    *out << AlignName(c);
+}
 
 class TextLayout : public testing::TestWithParam<AlignCase> {};
 
@@ -194,12 +196,11 @@ TEST_P(TextLayout, WrapsAtWordsAndAlignsTheBlockInItsRect) {
     EXPECT_NEAR(text->PreferredHeight(), blockHeight, 1e-3f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Alignments, TextLayout,
-                         testing::Values(AlignCase{TextAnchor::UpperLeft, 0, 0},
-                                         AlignCase{TextAnchor::MiddleCenter, 1, 1},
-                                         AlignCase{TextAnchor::LowerRight, 2, 2},
-                                         AlignCase{TextAnchor::UpperRight, 2, 0},
-                                         AlignCase{TextAnchor::LowerLeft, 0, 2}),
-                         [](const testing::TestParamInfo<AlignCase>& param) { return AlignName(param.param); });
+INSTANTIATE_TEST_SUITE_P(
+    Alignments, TextLayout,
+    testing::Values(AlignCase{TextAnchor::UpperLeft, 0, 0}, AlignCase{TextAnchor::MiddleCenter, 1, 1},
+                    AlignCase{TextAnchor::LowerRight, 2, 2}, AlignCase{TextAnchor::UpperRight, 2, 0},
+                    AlignCase{TextAnchor::LowerLeft, 0, 2}),
+    [](const testing::TestParamInfo<AlignCase>& param) { return AlignName(param.param); });
 
 } // namespace

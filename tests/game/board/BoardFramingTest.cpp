@@ -50,7 +50,9 @@ struct FramingCase {
     float matchPointZ; // z of the match point
 };
 
-void PrintTo(const FramingCase& c, std::ostream* out) { *out << c.name << " (" << c.width << " x " << c.height << ")"; }
+void PrintTo(const FramingCase& c, std::ostream* out) {
+    *out << c.name << " (" << c.width << " x " << c.height << ")";
+}
 
 class BorderAdaptorTest : public ::testing::TestWithParam<FramingCase> {};
 
@@ -108,10 +110,10 @@ TEST_P(BorderAdaptorTest, WallsAndMatchPointFollowTheViewAndTheBars) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Aspects, BorderAdaptorTest,
-                         ::testing::Values(FramingCase{"NineBySixteen", 1080, 1920, -4.7625f, 6.354167f, -4.345833f,
-                                                       -1.072917f},
-                                           FramingCase{"NineByNineteenAndAHalf", 1080, 2340, -4.257692f, 6.559829f,
-                                                       -4.588889f, -1.194444f}),
+                         ::testing::Values(FramingCase{"NineBySixteen", 1080, 1920, -4.7625f, 6.354167f,
+                                                       -4.345833f, -1.072917f},
+                                           FramingCase{"NineByNineteenAndAHalf", 1080, 2340, -4.257692f,
+                                                       6.559829f, -4.588889f, -1.194444f}),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
 
 class NotchTest : public ::testing::Test {
@@ -151,7 +153,8 @@ TEST_P(NotchAnswerTest, TheAnswerGivesTheSafeArea) {
     NotchScreenCallback::OnSafeAreaReady = [&reported](const engine::Rect& area) { reported = area; };
     NotchScreenCallback{}.onResult(true, GetParam().answer);
     const engine::Rect expected = GetParam().expected;
-    for (const engine::Rect& area : {NotchScreenCallback::SafeArea, AnroidNotchScreen::SafeArea(), reported}) {
+    for (const engine::Rect& area :
+         {NotchScreenCallback::SafeArea, AnroidNotchScreen::SafeArea(), reported}) {
         EXPECT_EQ(area.x, expected.x);
         EXPECT_EQ(area.y, expected.y);
         EXPECT_EQ(area.width, expected.width);
@@ -262,8 +265,8 @@ class MainSceneTest : public ::testing::Test {
 
 struct ShapeCase {
     const char* name;
-    int width, height;         // the screen the scene is built on
-    int resizedW, resizedH;    // and the one it is resized to (0: none)
+    int width, height;      // the screen the scene is built on
+    int resizedW, resizedH; // and the one it is resized to (0: none)
 };
 
 class MainSceneShapeTest : public MainSceneTest, public ::testing::WithParamInterface<ShapeCase> {};
@@ -287,7 +290,8 @@ TEST_P(MainSceneShapeTest, TheWallsMeetTheBarsInnerEdgesOnScreen) {
     const float topFace = Face("WallTop", 2, -1), bottomFace = Face("WallBottom", 2, 1);
     const float leftFace = Face("WallLeft", 0, 1), rightFace = Face("WallRight", 0, -1);
     EXPECT_NEAR(screenY(topFace), top.y, 0.5f) << "top wall on the top bar's lower edge";
-    EXPECT_NEAR(screenY(bottomFace), bottom.y + bottom.height, 0.5f) << "bottom wall on the bottom bar's upper edge";
+    EXPECT_NEAR(screenY(bottomFace), bottom.y + bottom.height, 0.5f)
+        << "bottom wall on the bottom bar's upper edge";
     EXPECT_NEAR(screenX(leftFace), 0, 0.5f);
     EXPECT_NEAR(screenX(rightFace), engine::Screen::Width(), 0.5f);
     EXPECT_NEAR(top.y + top.height, engine::Screen::Height(), 0.5f) << "the top bar is on screen";
@@ -338,7 +342,8 @@ TEST_F(MainSceneTest, ALevelsItemsSettleInsideTheField) {
     const float top = Face("WallTop", 2, -1), bottom = Face("WallBottom", 2, 1);
     const float floor = Face("Floor", 1, 1);
     const engine::Camera* camera = engine::Camera::Main();
-    EXPECT_NEAR(right, camera->OrthographicSize() * camera->Aspect(), 1e-3f) << "walls sit on the view's edges";
+    EXPECT_NEAR(right, camera->OrthographicSize() * camera->Aspect(), 1e-3f)
+        << "walls sit on the view's edges";
     EXPECT_NEAR(left, -right, 1e-3f);
     for (const ObjectItem* item : items) {
         const glm::vec3 p = item->GetTransform().Position();
@@ -358,10 +363,12 @@ TEST_F(MainSceneTest, ALevelsItemsSettleInsideTheField) {
     EXPECT_TRUE(GameObject::Find("MatchPanel")->GetComponent<engine::CapsuleCollider>()->IsTrigger());
     // A throw's ray from the pile towards the hole meets the match point before the zone's volume.
     const glm::vec3 hole = GameObject::Find("Hole")->GetTransform().Position();
-    for (const glm::vec3 from : {glm::vec3(0, 2.5f, 2), glm::vec3(-2.5f, 2.5f, 3), glm::vec3(2, 2.5f, 0.5f)}) {
+    for (const glm::vec3 from :
+         {glm::vec3(0, 2.5f, 2), glm::vec3(-2.5f, 2.5f, 3), glm::vec3(2, 2.5f, 0.5f)}) {
         const glm::vec3 towards = glm::normalize(glm::vec3(hole.x, 2.5f, hole.z) - from);
         engine::RaycastHit hit;
-        ASSERT_TRUE(engine::Physics::Raycast(from, towards, hit, 100, engine::Layers::Mask(engine::Layers::IgnoreRaycast)));
+        ASSERT_TRUE(engine::Physics::Raycast(from, towards, hit, 100,
+                                             engine::Layers::Mask(engine::Layers::IgnoreRaycast)));
         EXPECT_EQ(hit.collider->GetGameObject().Name(), "MatchPoint");
     }
     EXPECT_NE(GameObject::Find("Hole/DoorLeft"), nullptr);

@@ -1,3 +1,4 @@
+#include "game/board/GeneratorObject.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Pool.h"
 #include "engine/core/Random.h"
@@ -7,7 +8,6 @@
 #include "engine/resources/Resources.h"
 #include "engine/storage/SettingsStore.h"
 #include "game/board/ContainerTemplates.h"
-#include "game/board/GeneratorObject.h"
 #include "game/board/ObjectItem.h"
 #include "game/board/PlayField.h"
 #include "game/data/ResLoader.h"
@@ -47,8 +47,7 @@ class GeneratorTest : public ::testing::Test {
   protected:
     GeneratorTest()
         : content(std::filesystem::temp_directory_path() / ("hh-generator-" + std::to_string(getpid()))),
-          resources(content),
-          loader(resources, Catalogue()) {
+          resources(content), loader(resources, Catalogue()) {
         // The player store loads the current stage's file: any small level does.
         for (const char* stage : {"0001", "0016", "0017"}) {
             std::filesystem::create_directories(content / "Json/level/levels/easy");
@@ -57,13 +56,14 @@ class GeneratorTest : public ::testing::Test {
         }
         engine::Random::Seed(20240611);
         for (const ItemMeta& meta : loader.Items())
-            resources.RegisterTemplate(meta.prefab, [type = meta.type.value_or("")](engine::Transform* parent) {
-                GameObject* object = GameObject::Create("item", parent);
-                object->AddComponent<engine::BoxCollider>()->Size(glm::vec3(0.5f));
-                object->AddComponent<engine::Rigidbody>();
-                object->AddComponent<ObjectItem>()->Type(type);
-                return object;
-            });
+            resources.RegisterTemplate(meta.prefab,
+                                       [type = meta.type.value_or("")](engine::Transform* parent) {
+                                           GameObject* object = GameObject::Create("item", parent);
+                                           object->AddComponent<engine::BoxCollider>()->Size(glm::vec3(0.5f));
+                                           object->AddComponent<engine::Rigidbody>();
+                                           object->AddComponent<ObjectItem>()->Type(type);
+                                           return object;
+                                       });
         RegisterContainerTemplates(resources);
         engine::Resources::SetInstance(&resources);
         ResLoader::SetInstance(&loader);
@@ -84,9 +84,14 @@ class GeneratorTest : public ::testing::Test {
 
     static std::vector<ItemMeta> Catalogue() {
         std::vector<ItemMeta> items;
-        for (const auto& [id, type] : std::vector<std::pair<std::string, std::string>>{
-                 {"apple", "normal"}, {"pear", "normal"}, {"cup", "normal"}, {"chestKeyS", "key"},
-                 {"lightning", "lightningBolt"}, {"clock", "clock"}, {"mysteryBox", "mysteryBox"}})
+        for (const auto& [id, type] :
+             std::vector<std::pair<std::string, std::string>>{{"apple", "normal"},
+                                                              {"pear", "normal"},
+                                                              {"cup", "normal"},
+                                                              {"chestKeyS", "key"},
+                                                              {"lightning", "lightningBolt"},
+                                                              {"clock", "clock"},
+                                                              {"mysteryBox", "mysteryBox"}})
             items.push_back({id, "Prefab/items/" + id, "Portraits/" + id, type, std::nullopt});
         return items;
     }
@@ -166,7 +171,8 @@ TEST_P(GeneratorGridTest, ObjectsTakeDistinctRandomSlotsOfTheLayeredGrid) {
     int topLayer = 0;
     for (const ObjectItem* item : items) {
         const glm::vec3 local = Local(item);
-        auto slot = slotAt.find({std::lround(local.x * 100), std::lround(local.y * 100), std::lround(local.z * 100)});
+        auto slot =
+            slotAt.find({std::lround(local.x * 100), std::lround(local.y * 100), std::lround(local.z * 100)});
         ASSERT_NE(slot, slotAt.end()) << "no grid slot at " << local.x << ", " << local.y << ", " << local.z;
         EXPECT_TRUE(used.insert(slot->second).second) << "slot " << slot->second << " taken twice";
         topLayer = std::max(topLayer, static_cast<int>(std::lround(local.y - 0.1f)));
@@ -176,8 +182,11 @@ TEST_P(GeneratorGridTest, ObjectsTakeDistinctRandomSlotsOfTheLayeredGrid) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, GeneratorGridTest,
-                         ::testing::Values(GridCase{10, 5, 4, 1}, GridCase{60, 6, 7, 2}, GridCase{200, 9, 8, 4}),
-                         [](const auto& testCase) { return std::to_string(testCase.param.objects) + "Objects"; });
+                         ::testing::Values(GridCase{10, 5, 4, 1}, GridCase{60, 6, 7, 2},
+                                           GridCase{200, 9, 8, 4}),
+                         [](const auto& testCase) {
+                             return std::to_string(testCase.param.objects) + "Objects";
+                         });
 
 TEST_F(GeneratorTest, FirstStageLaysItsItemsInARow) {
     generator.Build(MakeLevel(1, {}, {{Entry("apple", 3)}}));
@@ -219,7 +228,8 @@ TEST_F(GeneratorTest, MysteryBoxesLieInTheGridAndOpenInTheLevelsOrder) {
     EXPECT_EQ(boxes, 2);
     EXPECT_EQ(generator.BoardItems().size(), 6u);
 
-    EXPECT_EQ(Ids(generator.CreateContainer("mysteryBox")), (std::vector<std::string>{"apple", "apple", "clock"}));
+    EXPECT_EQ(Ids(generator.CreateContainer("mysteryBox")),
+              (std::vector<std::string>{"apple", "apple", "clock"}));
     EXPECT_EQ(Ids(generator.CreateContainer("mysteryBox")), (std::vector<std::string>{"pear"}));
     EXPECT_TRUE(generator.CreateContainer("mysteryBox").empty());
 }
@@ -230,14 +240,16 @@ struct StageCase {
 };
 
 void PrintTo(const StageCase& c, std::ostream* out) {
-    *out << "stage " << c.stage << (c.waitsByTheHole ? ", lightning by the hole" : ", no lightning by the hole");
+    *out << "stage " << c.stage
+         << (c.waitsByTheHole ? ", lightning by the hole" : ", no lightning by the hole");
 }
 
 class GeneratorStageTest : public GeneratorTest, public ::testing::WithParamInterface<StageCase> {};
 
 TEST_P(GeneratorStageTest, OnStageSixteenTheFirstLightningWaitsByTheHole) {
     store->SetStage(GetParam().stage - 1);
-    generator.Build(MakeLevel(GetParam().stage, {Entry("apple", 3), Entry("lightning", 2)}, {{Entry("pear", 2)}}));
+    generator.Build(
+        MakeLevel(GetParam().stage, {Entry("apple", 3), Entry("lightning", 2)}, {{Entry("pear", 2)}}));
     int byTheHole = 0;
     for (const ObjectItem* item : generator.BoardItems())
         if (glm::length(item->GetTransform().Position() - glm::vec3(-2, 0.3f, -6)) < 1e-4f) {
@@ -325,7 +337,8 @@ TEST_F(GeneratorTest, RandomSearchesPickFromTheirOwnKindInRandomOrder) {
     std::multiset<std::string> decoys;
     for (const ObjectItem* item : generator.FindRandomInBoard(10))
         decoys.insert(item->Id());
-    EXPECT_EQ(decoys, (std::multiset<std::string>{"apple", "apple", "chestKeyS"})) << "no special, no goal item";
+    EXPECT_EQ(decoys, (std::multiset<std::string>{"apple", "apple", "chestKeyS"}))
+        << "no special, no goal item";
 
     EXPECT_EQ(generator.FindRandomInGoal({"pear"}, 10).size(), 3u);
     EXPECT_EQ(generator.FindRandomInGoal({"pear", "cup"}, 2).size(), 2u);
@@ -351,7 +364,9 @@ TEST_F(GeneratorTest, RebuildRestoresSavedItemsByTemplateName) {
     std::filesystem::create_directories(content / "Prefab/items");
     for (const char* name : {"apple", "pear"})
         std::ofstream(content / "Prefab/items" / (std::string(name) + ".json")) << "{}";
-    generator.Rebuild({{"pear", {1, 2, 3}, {0, 90, 0}}, {"ghost", {0, 0, 0}, {0, 0, 0}}, {"apple", {-1, 0.5f, 2}, {30, 0, 0}}});
+    generator.Rebuild({{"pear", {1, 2, 3}, {0, 90, 0}},
+                       {"ghost", {0, 0, 0}, {0, 0, 0}},
+                       {"apple", {-1, 0.5f, 2}, {30, 0, 0}}});
 
     const auto& children = board->GetTransform().Children();
     ASSERT_EQ(children.size(), 2u) << "the unknown template is skipped";

@@ -25,7 +25,8 @@ class ItemReachTest : public ItemFixture, public ::testing::WithParamInterface<R
 TEST_P(ItemReachTest, AnItemIsTouchedOnlyWhereAFingerWould) {
     const ReachCase c = GetParam();
     engine::GameObject& canvas = game::kit::RootCanvas("Canvas")->GetGameObject();
-    game::kit::Panel(canvas, "TopBar", {0.5f, 1}, {0, -210}, {1080, 420}, {0, 0, 0, 1}, engine::UiShape::Rect);
+    game::kit::Panel(canvas, "TopBar", {0.5f, 1}, {0, -210}, {1080, 420}, {0, 0, 0, 1},
+                     engine::UiShape::Rect);
     game::ObjectItem* item = SpawnItem(c.position);
     item->rigidBody->IsKinematic(true); // stays where the case puts it
     game::ObjectItem* cover = nullptr;
@@ -58,13 +59,16 @@ TEST_P(ItemReachTest, AnItemIsTouchedOnlyWhereAFingerWould) {
 
 INSTANTIATE_TEST_SUITE_P(
     Places, ItemReachTest,
-    ::testing::Values(ReachCase{"InTheOpen", {0.5f, 0.25f, 1}, false, ItemReach::Blocked::None, ""},
-                      ReachCase{"HalfUnderTheBar", {0, 0.25f, 4.3f}, false, ItemReach::Blocked::None, ""},
-                      ReachCase{"UnderTheBar", {-1, 0.25f, 5.5f}, false, ItemReach::Blocked::UnderInterface,
-                                "is under the interface"},
-                      ReachCase{"OffTheScreen", {6, 0.25f, 0}, false, ItemReach::Blocked::OffScreen,
-                                "is off the screen"},
-                      ReachCase{"UnderAnother", {1, 0.25f, 0}, true, ItemReach::Blocked::Covered, ""}),
+    ::testing::Values(
+        ReachCase{"InTheOpen", {0.5f, 0.25f, 1}, false, ItemReach::Blocked::None, ""},
+        ReachCase{"HalfUnderTheBar", {0, 0.25f, 4.3f}, false, ItemReach::Blocked::None, ""},
+        ReachCase{"UnderTheBar",
+                  {-1, 0.25f, 5.5f},
+                  false,
+                  ItemReach::Blocked::UnderInterface,
+                  "is under the interface"},
+        ReachCase{"OffTheScreen", {6, 0.25f, 0}, false, ItemReach::Blocked::OffScreen, "is off the screen"},
+        ReachCase{"UnderAnother", {1, 0.25f, 0}, true, ItemReach::Blocked::Covered, ""}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 } // namespace

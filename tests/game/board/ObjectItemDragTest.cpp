@@ -74,8 +74,9 @@ struct ThrowCase {
 };
 
 void PrintTo(const ThrowCase& c, std::ostream* out) {
-    *out << c.name << " (direction " << c.direction.x << ", " << c.direction.y << ", " << c.direction.z << "; "
-         << c.secondsToHole << " s to the hole" << (c.holeSet ? "" : "; no hole") << (c.flies ? "; flies)" : ")");
+    *out << c.name << " (direction " << c.direction.x << ", " << c.direction.y << ", " << c.direction.z
+         << "; " << c.secondsToHole << " s to the hole" << (c.holeSet ? "" : "; no hole")
+         << (c.flies ? "; flies)" : ")");
 }
 
 class ThrowTest : public ObjectItemDragTest, public ::testing::WithParamInterface<ThrowCase> {};
@@ -106,17 +107,16 @@ TEST_P(ThrowTest, ReleaseFliesIntoTheHoleOnlyWhenAimedAtTheMatchPointAndFastEnou
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Throws, ThrowTest,
-    ::testing::Values(ThrowCase{"QuickAtTheHole", {0, 0, -1}, 1.4f, true, true},
-                      ThrowCase{"SlowAtTheHole", {0, 0, -1}, 1.6f, true, false},
-                      ThrowCase{"QuickButWide", {1, 0, 0.2f}, 0.5f, true, false},
-                      ThrowCase{"QuickWithNoHole", {0, 0, -1}, 0.5f, false, false}),
-    [](const auto& param) { return param.param.name; });
+INSTANTIATE_TEST_SUITE_P(Throws, ThrowTest,
+                         ::testing::Values(ThrowCase{"QuickAtTheHole", {0, 0, -1}, 1.4f, true, true},
+                                           ThrowCase{"SlowAtTheHole", {0, 0, -1}, 1.6f, true, false},
+                                           ThrowCase{"QuickButWide", {1, 0, 0.2f}, 0.5f, true, false},
+                                           ThrowCase{"QuickWithNoHole", {0, 0, -1}, 0.5f, false, false}),
+                         [](const auto& param) { return param.param.name; });
 
 TEST_F(ObjectItemDragTest, LeavingTheWorldBoundsPutsTheItemBackAboveTheContainer) {
     container->GetTransform().Position({1.5f, 0, -1});
-    const std::vector<glm::vec3> outside = {{-10.5f, 3, 0}, {10.5f, 3, 0}, {0, -5.5f, 0},
+    const std::vector<glm::vec3> outside = {{-10.5f, 3, 0}, {10.5f, 3, 0},  {0, -5.5f, 0},
                                             {0, 20.5f, 0},  {0, 3, -14.5f}, {0, 3, 14.5f}};
     for (const glm::vec3& where : outside) {
         SCOPED_TRACE(::testing::Message() << "at " << where.x << ", " << where.y << ", " << where.z);
@@ -179,15 +179,14 @@ TEST_F(ObjectItemDragTest, TouchPointStaysInTheDragAreaAboveTheBottomLineSeenByT
 
     // The camera line through the area's bottom edge on the floor, at the drag height.
     const float h = item->touchHeight;
-    const float bottomLine = kCameraPosition.z + (2.7f - o - kCameraPosition.z) * (kCameraPosition.y - h) / kCameraPosition.y;
+    const float bottomLine =
+        kCameraPosition.z + (2.7f - o - kCameraPosition.z) * (kCameraPosition.y - h) / kCameraPosition.y;
     struct Case {
         glm::vec3 in, out;
     };
     const std::vector<Case> cases = {
-        {{-5, h, 1}, {-halfWidth, h, 1}},
-        {{9, h, 1}, {halfWidth, h, 1}},
-        {{0.5f, h, -6}, {0.5f, h, bottomLine}},
-        {{0.5f, h, 9}, {0.5f, h, o + 0.9f}},
+        {{-5, h, 1}, {-halfWidth, h, 1}},       {{9, h, 1}, {halfWidth, h, 1}},
+        {{0.5f, h, -6}, {0.5f, h, bottomLine}}, {{0.5f, h, 9}, {0.5f, h, o + 0.9f}},
         {{1, h, 0.5f}, {1, h, 0.5f}},
     };
     for (const Case& c : cases)
@@ -201,7 +200,8 @@ struct BlockCase {
 };
 
 void PrintTo(const BlockCase& c, std::ostream* out) {
-    *out << c.element << (c.isPlay ? " while playing" : " with the magnet") << (c.blocks ? ", blocks" : ", lets through");
+    *out << c.element << (c.isPlay ? " while playing" : " with the magnet")
+         << (c.blocks ? ", blocks" : ", lets through");
 }
 
 class UiBlockTest : public ObjectItemDragTest, public ::testing::WithParamInterface<BlockCase> {};
@@ -226,15 +226,12 @@ TEST_P(UiBlockTest, ElementsUnderTheFingerBlockPickingByTheirNames) {
     EXPECT_EQ(item->isDraging, !c.blocks);
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, UiBlockTest,
-                         ::testing::Values(BlockCase{"Panel", true, true},
-                                           BlockCase{"FreezeTimeOVerLay", true, false},
-                                           BlockCase{"FreezeTimeOVerLay", false, false},
-                                           BlockCase{"Content", true, false},
-                                           BlockCase{"Content", false, true}),
-                         [](const auto& param) {
-                             return param.param.element + (param.param.isPlay ? "Playing" : "Magnet");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Names, UiBlockTest,
+    ::testing::Values(BlockCase{"Panel", true, true}, BlockCase{"FreezeTimeOVerLay", true, false},
+                      BlockCase{"FreezeTimeOVerLay", false, false}, BlockCase{"Content", true, false},
+                      BlockCase{"Content", false, true}),
+    [](const auto& param) { return param.param.element + (param.param.isPlay ? "Playing" : "Magnet"); });
 
 } // namespace
 } // namespace board_test

@@ -67,7 +67,9 @@ struct MergeCase {
     bool isHint;
 };
 
-void PrintTo(const MergeCase& c, std::ostream* out) { *out << "delay " << c.delay << " s" << (c.isHint ? ", hint" : ""); }
+void PrintTo(const MergeCase& c, std::ostream* out) {
+    *out << "delay " << c.delay << " s" << (c.isHint ? ", hint" : "");
+}
 
 class AutoMergeTest : public ObjectItemMotionsTest, public ::testing::WithParamInterface<MergeCase> {};
 
@@ -105,8 +107,9 @@ INSTANTIATE_TEST_SUITE_P(Flights, AutoMergeTest,
                          ::testing::Values(MergeCase{0, true}, MergeCase{0.25f, false}),
                          [](const auto& param) {
                              const float delay = param.param.delay;
-                             return (delay == 0 ? std::string("AtOnce")
-                                                : "After" + std::to_string(static_cast<int>(delay * 1000)) + "Ms") +
+                             return (delay == 0
+                                         ? std::string("AtOnce")
+                                         : "After" + std::to_string(static_cast<int>(delay * 1000)) + "Ms") +
                                     (param.param.isHint ? "AsHint" : "");
                          });
 
@@ -216,7 +219,8 @@ TEST_P(LaunchTest, LandsInTheFieldCarryingACappedSpeedAndReturnsTheTail) {
     EXPECT_NEAR(landed - launched, duration, kFrame + 1e-4);
     ExpectNear(item->GetTransform().Position(), c.landing, 1e-3f);
     const glm::vec3 flight = (c.landing - start) / duration;
-    ExpectNear(item->rigidBody->Velocity(), glm::normalize(flight) * std::min(glm::length(flight), 3.0f), 1e-3f);
+    ExpectNear(item->rigidBody->Velocity(), glm::normalize(flight) * std::min(glm::length(flight), 3.0f),
+               1e-3f);
     EXPECT_LE(glm::length(item->rigidBody->Velocity()), 3.0f + 1e-3f);
     ExpectNear(tail->GetTransform().Position(), c.landing, 1e-3f);
     EXPECT_TRUE(tail->ActiveSelf());
@@ -228,15 +232,20 @@ INSTANTIATE_TEST_SUITE_P(
     Targets, LaunchTest,
     ::testing::Values(LaunchCase{"Slow", {0.3f, 0.9f, -2.8f}, {0.3f, 0.9f, -2.8f}},
                       LaunchCase{"FastInside", {2.2f, 1.1f, 0.3f}, {2.2f, 1.1f, 0.3f}},
-                      LaunchCase{"PastTheSideWall", {3.2f, 1.1f, 0.3f}, {3 - PlayField::kItemMargin, 1.1f, 0.3f}},
+                      LaunchCase{
+                          "PastTheSideWall", {3.2f, 1.1f, 0.3f}, {3 - PlayField::kItemMargin, 1.1f, 0.3f}},
                       LaunchCase{"UnderTheTopBar", {-1, 1, 5}, {-1, 1, 4 - PlayField::kItemMargin}}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 enum class Boxed { ByObstacles, ByTheArea };
 
-const char* BoxedName(Boxed boxed) { return boxed == Boxed::ByObstacles ? "ByObstacles" : "ByTheArea"; }
+const char* BoxedName(Boxed boxed) {
+    return boxed == Boxed::ByObstacles ? "ByObstacles" : "ByTheArea";
+}
 
-void PrintTo(Boxed boxed, std::ostream* out) { *out << BoxedName(boxed); }
+void PrintTo(Boxed boxed, std::ostream* out) {
+    *out << BoxedName(boxed);
+}
 
 class ShuffleBoxedTest : public ObjectItemMotionsTest, public ::testing::WithParamInterface<Boxed> {};
 
@@ -283,7 +292,8 @@ TEST_F(ObjectItemMotionsTest, ShuffleJumpsToANeighbourOneStepUpAndIsPushedOnward
     EXPECT_GT(glm::length(step), 1.0f);
     // Rounded height 0: up by 1.5 or 3 plus its own height.
     const float rise = end.y - start.y;
-    EXPECT_TRUE(std::abs(rise - (1.5f + start.y)) < 1e-3f || std::abs(rise - (3.0f + start.y)) < 1e-3f) << rise;
+    EXPECT_TRUE(std::abs(rise - (1.5f + start.y)) < 1e-3f || std::abs(rise - (3.0f + start.y)) < 1e-3f)
+        << rise;
     const glm::vec3 d = end - start;
     const glm::vec3 expected = glm::normalize(d) * std::clamp(glm::length(d) / 0.8f, 1.0f, 12.0f);
     ExpectNear(item->rigidBody->Velocity(), expected, 1e-3f);
@@ -296,10 +306,10 @@ TEST_F(ObjectItemMotionsTest, ShuffleRiseFollowsTheRoundedHeight) {
         float low, high;
     };
     const std::vector<Case> cases = {
-        {2.6f, {1.4f, 3.8f}, 0, 0},   // 3: its height -1.2 or +1.2
-        {1.6f, {0.4f, 2.8f}, 0, 0},   // 2: its height -1.2 or +1.2
-        {4.2f, {}, 0.0f, 0.1f},       // 4: a random -0.4 ... 0.1, never below 0
-        {7.0f, {0.0f}, 0, 0},         // any other height: none
+        {2.6f, {1.4f, 3.8f}, 0, 0}, // 3: its height -1.2 or +1.2
+        {1.6f, {0.4f, 2.8f}, 0, 0}, // 2: its height -1.2 or +1.2
+        {4.2f, {}, 0.0f, 0.1f},     // 4: a random -0.4 ... 0.1, never below 0
+        {7.0f, {0.0f}, 0, 0},       // any other height: none
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.height);
@@ -345,7 +355,8 @@ class LightningTest : public ObjectItemMotionsTest {
         std::filesystem::create_directories(m_content / "Sound");
         for (const char* kind : {"Fire", "Destroy"})
             for (int n = 1; n <= 3; ++n)
-                std::ofstream(m_content / ("Sound/LightningBolt" + std::string(kind) + std::to_string(n) + ".wav"),
+                std::ofstream(m_content /
+                                  ("Sound/LightningBolt" + std::string(kind) + std::to_string(n) + ".wav"),
                               std::ios::binary)
                     << SilentWav(20000); // 20 s: still playing when the test looks
         m_resources = std::make_unique<engine::Resources>(m_content);
@@ -414,10 +425,10 @@ TEST_F(LightningTest, StrikesOnTheBeatWithSoundsNumberedOneToThreeInTurn) {
     EXPECT_NEAR(cloudGone - cloudOn, 0.7, kFrame + 1e-4);
     EXPECT_FALSE(strikes[0].light->ActiveSelf());
 
-    const std::vector<std::string> expected = {
-        "Sound/LightningBoltFire1", "Sound/LightningBoltDestroy1", "Sound/LightningBoltFire2",
-        "Sound/LightningBoltDestroy2", "Sound/LightningBoltFire3", "Sound/LightningBoltDestroy3",
-        "Sound/LightningBoltFire1", "Sound/LightningBoltDestroy1"};
+    const std::vector<std::string> expected = {"Sound/LightningBoltFire1", "Sound/LightningBoltDestroy1",
+                                               "Sound/LightningBoltFire2", "Sound/LightningBoltDestroy2",
+                                               "Sound/LightningBoltFire3", "Sound/LightningBoltDestroy3",
+                                               "Sound/LightningBoltFire1", "Sound/LightningBoltDestroy1"};
     EXPECT_EQ(heard, expected);
     for (const Strike& s : strikes)
         EXPECT_FALSE(s.item->GetGameObject().ActiveSelf());

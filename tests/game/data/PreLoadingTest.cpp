@@ -19,7 +19,7 @@ constexpr std::string_view kThreeGroups = R"({"duration": 60, "quantity": 1, "ba
 
 // The loading scene over a small content folder, launched as often as asked.
 class PreLoadingTest : public ::testing::Test {
-protected:
+  protected:
     PreLoadingTest() : content("preloading") {
         content.Write("Json/level/Items", test::kCatalogue);
         content.Write("Json/level/levels/easy/Level0001", kThreeGroups);

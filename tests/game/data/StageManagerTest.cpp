@@ -269,7 +269,8 @@ TEST_F(StageManagerTest, PastTheLastLevelAllLevelsAreDone) {
     EXPECT_FALSE(store.CanPlayCurrent());
     EXPECT_EQ(store.LevelCount(), kLevels);
     EXPECT_EQ(Disk()->GetInt(StageManager::StageKey, -1), kLevels) << "the progress is kept";
-    EXPECT_TRUE(LogHas(fmt::format("Stage {} has no level file: all {} levels are done", kLevels + 1, kLevels)));
+    EXPECT_TRUE(
+        LogHas(fmt::format("Stage {} has no level file: all {} levels are done", kLevels + 1, kLevels)));
 
     // A later update with more levels carries on where the player stopped.
     m_content.Write(game::Level::FilePath(kLevels + 1), LevelText(kLevels + 1));
@@ -307,7 +308,8 @@ TEST_F(StageManagerTest, StoredValuesAreReadWithinTheirRanges) {
         {StageManager::StageKey, kIntMax, [](StageManager& s) { return s.Stage(); }, kLevels + 1},
         {StageManager::StageKey, -4, [](StageManager& s) { return s.Stage(); }, 1},
         {StageManager::GoldCoinKey, -5, [](StageManager& s) { return s.GetGoldCoin(); }, 0},
-        {StageManager::GoldCoinKey, int64_t{1} << 40, [](StageManager& s) { return s.GetGoldCoin(); }, kIntMax},
+        {StageManager::GoldCoinKey, int64_t{1} << 40, [](StageManager& s) { return s.GetGoldCoin(); },
+         kIntMax},
         {StageManager::MagnetKey, -1, [](StageManager& s) { return s.GetMagnet(); }, 0},
         {StageManager::UfoStepKey, 9, [](StageManager& s) { return s.UfoStep(); }, 3},
         {StageManager::AdsCoinKey, 50, [](StageManager& s) { return s.AdsFreeCoinCount(); }, 10},

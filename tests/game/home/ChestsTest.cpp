@@ -12,9 +12,9 @@
 #include "game/home/HomePage.h"
 #include "game/home/HomeStart.h"
 #include "game/services/PopupMananger.h"
+#include "game/services/SceneLookup.h"
 #include "game/store/ButtonStateManager.h"
 #include "game/store/PlyxADManager.h"
-#include "game/services/SceneLookup.h"
 
 #include <algorithm>
 #include <functional>
@@ -197,7 +197,8 @@ TEST_F(ChestsTest, TheStarChestTargetGrowsWithItsOpenings) {
         TearDown();
         settings = engine::SettingsStore::InMemory();
         Open("Home", 3,
-             {{std::string(StageManager::StarRewardCountKey), c.opened}, {std::string(StageManager::ChestStarKey), 160}},
+             {{std::string(StageManager::StarRewardCountKey), c.opened},
+              {std::string(StageManager::ChestStarKey), 160}},
              0.1);
         ChestManager& chest = StarChest();
         EXPECT_EQ(chest.Target(), c.target);

@@ -130,9 +130,7 @@ class LevelProgressTest : public LevelSceneFixture {
     game::ChestManager& LevelChest() {
         return *game::FindObjectsOfType<game::HomePage>().front()->LevelChest.Get();
     }
-    bool SparkShown() {
-        return game::FindObjectsOfType<LevelChestSpark>().front()->spark->ActiveSelf();
-    }
+    bool SparkShown() { return game::FindObjectsOfType<LevelChestSpark>().front()->spark->ActiveSelf(); }
 };
 
 TEST_F(LevelProgressTest, TheRingGrowsOncePerAdvance) {
@@ -142,7 +140,8 @@ TEST_F(LevelProgressTest, TheRingGrowsOncePerAdvance) {
         float start;
         float end;
     };
-    for (const Case& c : std::vector<Case>{{7, 6, 0.5836f, 0.6672f}, {11, 10, 0.082f, 0.1656f}, {7, 7, 0.6672f, 0.6672f}}) {
+    for (const Case& c :
+         std::vector<Case>{{7, 6, 0.5836f, 0.6672f}, {11, 10, 0.082f, 0.1656f}, {7, 7, 0.6672f, 0.6672f}}) {
         SCOPED_TRACE("level " + std::to_string(c.now) + " from " + std::to_string(c.last));
         Arrive(c.now, c.last);
         EXPECT_NEAR(Ring(), c.start, 1e-4);

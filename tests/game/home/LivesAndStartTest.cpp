@@ -3,8 +3,8 @@
 #include "engine/core/DateTime.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Text.h"
-#include "game/home/HealthPoint.h"
 #include "game/data/UBus.h"
+#include "game/home/HealthPoint.h"
 #include "game/home/HomePage.h"
 #include "game/props/BoostersSelect.h"
 #include "game/services/PopupMananger.h"
@@ -77,7 +77,9 @@ TEST_F(LivesTest, RefillForCoinsTakesOneHundredFiftyOrOpensTheShop) {
         SCOPED_TRACE(coins);
         TearDown();
         settings = engine::SettingsStore::InMemory();
-        Open("Home", 7, {{std::string(StageManager::LifeKey), 0}, {std::string(StageManager::GoldCoinKey), coins}}, 0.02);
+        Open("Home", 7,
+             {{std::string(StageManager::LifeKey), 0}, {std::string(StageManager::GoldCoinKey), coins}},
+             0.02);
         // Keep the clock from granting lives: a period started just now.
         StageManager::Instance().Life(0);
         StageManager::Instance().SetLifeStart(engine::Time::LocalTicks());
@@ -85,12 +87,15 @@ TEST_F(LivesTest, RefillForCoinsTakesOneHundredFiftyOrOpensTheShop) {
         runtime.Advance(0.5);
         game::PopupMananger& popups = *game::PopupMananger::Current();
         ASSERT_TRUE(popups.IsOpen(game::PopupWidget::NO_MORE_LIFE));
-        popups.Find(game::PopupWidget::NO_MORE_LIFE)->GetComponentInChildren<game::HealthPoint>()->GoldClaim();
+        popups.Find(game::PopupWidget::NO_MORE_LIFE)
+            ->GetComponentInChildren<game::HealthPoint>()
+            ->GoldClaim();
         runtime.Advance(0.5);
         if (coins == 150) {
             EXPECT_EQ(StageManager::Instance().Life(), 5);
             EXPECT_EQ(StageManager::Instance().GetGoldCoin(), 0);
-            EXPECT_TRUE(popups.IsOpen(game::PopupWidget::BOOSTERS_SELECT)) << "the start goes on once lives are bought";
+            EXPECT_TRUE(popups.IsOpen(game::PopupWidget::BOOSTERS_SELECT))
+                << "the start goes on once lives are bought";
         } else {
             EXPECT_EQ(StageManager::Instance().Life(), 0);
             EXPECT_EQ(StageManager::Instance().GetGoldCoin(), 149);
@@ -106,7 +111,8 @@ TEST_F(LivesTest, FromLevelFiveALevelStartsOnlyWithALifeOrUnlimitedLives) {
         bool unlimited;
         bool starts;
     };
-    for (const Case& c : std::vector<Case>{{3, 0, false, true}, {5, 2, false, true}, {5, 0, false, false}, {12, 0, true, true}}) {
+    for (const Case& c : std::vector<Case>{
+             {3, 0, false, true}, {5, 2, false, true}, {5, 0, false, false}, {12, 0, true, true}}) {
         SCOPED_TRACE("stage " + std::to_string(c.stage) + ", lives " + std::to_string(c.lives));
         TearDown();
         settings = engine::SettingsStore::InMemory();

@@ -57,7 +57,8 @@ TEST_F(GamePauseTest, HomeLeavesAtOnceOnlyWithNothingToLose) {
         runtime.Advance(0.5);
         EXPECT_EQ(answers, std::vector<std::string>{"canle GAME_PAUSE"}) << c.name;
         EXPECT_FALSE(popup->ActiveSelf()) << c.name;
-        EXPECT_EQ(log->Count(UBusEventType::TIME_START), 0) << c.name << ": leaving for home keeps the clock stopped";
+        EXPECT_EQ(log->Count(UBusEventType::TIME_START), 0)
+            << c.name << ": leaving for home keeps the clock stopped";
         EXPECT_EQ(stages->UfoStep(), 0) << c.name;
         EXPECT_EQ(MonoUtils::StarReward, 0) << c.name;
         EXPECT_FALSE(settings->HasKey(game::StageManager::CheckPointKey)) << c.name;

@@ -71,7 +71,8 @@ TEST_F(LevelManagerTest, ClearingReportsInOrderAdvancesOnceAndIgnoresASecondFini
     popups.Find(game::PopupWidget::MULTI_REWARD)->GetComponentInChildren<game::MultiReward>()->Claim();
     EXPECT_EQ(Events(), (std::vector<std::string>{"game_props", "game_finish", "obtain_star"}));
     EXPECT_TRUE(runtime.AdvanceUntil([this] { return SceneName() == "Home"; }, 2));
-    EXPECT_EQ(StageManager::Instance().GetChestStar(), chest + tally + 1) << "the tally and the level's bonus star";
+    EXPECT_EQ(StageManager::Instance().GetChestStar(), chest + tally + 1)
+        << "the tally and the level's bonus star";
 }
 
 TEST_F(LevelManagerTest, StageOneHasNoClockAndOpensTheStarRewardStraightAfterTheFireworks) {

@@ -28,8 +28,8 @@ class LevelSceneFixture : public ::testing::Test {
     }
 
     // Opens scene at the 1-based stage with the given stored values, and lets it settle.
-    void Open(const std::string& scene, int stage, const std::vector<std::pair<std::string, int64_t>>& values = {},
-              double settle = 2.0) {
+    void Open(const std::string& scene, int stage,
+              const std::vector<std::pair<std::string, int64_t>>& values = {}, double settle = 2.0) {
         engine::Resources::SetInstance(&resources);
         settings->SetInt(game::StageManager::StageKey, stage - 1);
         for (const auto& [key, value] : values)

@@ -29,7 +29,9 @@ class RetryPopupTest : public play_test::RevivePopupFixture {
         const engine::RectTransform& window = engine::RectTransform::Of(*Child(popup, "PopupBorder/Window"));
         return window.AnchoredPosition().y + window.SizeDelta().y * (1 - window.Pivot().y);
     }
-    float ContentX() const { return engine::RectTransform::Of(*Child(popup, "PopupBorder/Window/Content")).AnchoredPosition().x; }
+    float ContentX() const {
+        return engine::RectTransform::Of(*Child(popup, "PopupBorder/Window/Content")).AnchoredPosition().x;
+    }
     game::ButtonState DailyFreeState() const {
         return Child(popup, "PopupBorder/DailyFree")->GetComponent<game::ButtonStateManager>()->State();
     }
@@ -45,7 +47,9 @@ TEST_F(RetryPopupTest, FiveFreeRetriesPerLaunchThenTheCoinLayout) {
         EXPECT_EQ(retry->Model(), RetryPopup::RetryModel::DAILY_FREE);
         EXPECT_FLOAT_EQ(BorderHeight(), 1326);
         EXPECT_FLOAT_EQ(WindowBottom(), 550);
-        EXPECT_EQ(Child(popup, "PopupBorder/DailyFree/Normal/Badge/DailyFreeAmount")->GetComponent<engine::Text>()->Value(),
+        EXPECT_EQ(Child(popup, "PopupBorder/DailyFree/Normal/Badge/DailyFreeAmount")
+                      ->GetComponent<engine::Text>()
+                      ->Value(),
                   std::to_string(left));
         EXPECT_TRUE(Child(popup, "PopupBorder/DailyFree")->ActiveSelf());
         LoadAdvert();
@@ -107,8 +111,9 @@ TEST_F(RetryPopupTest, RetryingForCoinsTakesAHundredOrOpensTheShop) {
         if (c.bought) {
             EXPECT_EQ(answers, std::vector<std::string>{"checked LEVEL_TIMEOUT"});
             ASSERT_EQ(consumed.size(), 1u);
-            EXPECT_EQ(consumed[0].dump(),
-                      R"({"event":"consume_coin","product_type":"TIMEOUT","coin_num":100,"origin":"","stage":6})");
+            EXPECT_EQ(
+                consumed[0].dump(),
+                R"({"event":"consume_coin","product_type":"TIMEOUT","coin_num":100,"origin":"","stage":6})");
         } else {
             EXPECT_TRUE(answers.empty());
             EXPECT_TRUE(consumed.empty());
@@ -183,7 +188,8 @@ TEST_F(RetryPopupTest, TheLossPanelPlacesTheUfoBesideTheStars) {
         }
         ASSERT_EQ(loss->Icoins.size(), 4u);
         for (int step = 0; step < 4; ++step)
-            EXPECT_EQ(loss->Icoins[static_cast<size_t>(step)]->GetGameObject().ActiveSelf(), step == c.ufoStep)
+            EXPECT_EQ(loss->Icoins[static_cast<size_t>(step)]->GetGameObject().ActiveSelf(),
+                      step == c.ufoStep)
                 << name << " icon " << step;
         EXPECT_TRUE(loss->Heart->ActiveSelf()) << "a life is at stake";
         manager->PopHide(PopupWidget::LEVEL_TIMEOUT, false);
@@ -231,8 +237,8 @@ TEST_F(RetryPopupTest, TheAdvertReviveAsksTheLevelAndLeavesThePopupOpen) {
 TEST_F(RetryPopupTest, AdvertCoinsAreStoredReportedAndFlown) {
     AtStage(6);
     stages->SetGoldCoin(40);
-    engine::Image* counter = game::kit::Panel(canvas->GetGameObject(), "CoinCounter", {0.5f, 1}, {0, -80}, {80, 80},
-                                              game::kit::palette::Gold);
+    engine::Image* counter = game::kit::Panel(canvas->GetGameObject(), "CoinCounter", {0.5f, 1}, {0, -80},
+                                              {80, 80}, game::kit::palette::Gold);
     MonoUtils::CoinTarget = &counter->Rect();
     RetryPopup* retry = OpenRetry();
     const long showsBefore = log->Count(UBusEventType::GOLD_SHOW);

@@ -10,11 +10,11 @@
 #include "engine/ui/RectTransform.h"
 #include "game/data/MonoUtils.h"
 #include "game/data/StageManager.h"
-#include "game/ui/PopupKit.h"
 #include "game/scenes/PopupTemplates.h"
 #include "game/services/PopupMananger.h"
 #include "game/services/StatisticsController.h"
 #include "game/store/PlyxADManager.h"
+#include "game/ui/PopupKit.h"
 #include "tests/game/play/TimerFixture.h"
 
 #include <gtest/gtest.h>

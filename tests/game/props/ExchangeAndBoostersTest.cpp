@@ -5,10 +5,10 @@
 #include "game/data/UBus.h"
 #include "game/home/HomePage.h"
 #include "game/play/CountDown.h"
-#include "game/props/Boosters.h"
-#include "game/props/UFORush.h"
 #include "game/play/GoalManager.h"
 #include "game/play/LevelManager.h"
+#include "game/props/Boosters.h"
+#include "game/props/UFORush.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ TEST_F(ExchangeTest, BuysThreeForItsPriceOrSendsToTheShopWhenCoinsAreShort) {
         int coins;
         bool buys;
     };
-    const std::vector<Case> cases{{Sale::Hint, 90, true},       {Sale::Hint, 89, false},
+    const std::vector<Case> cases{{Sale::Hint, 90, true},        {Sale::Hint, 89, false},
                                   {Sale::ExtraTime, 289, false}, {Sale::Magnet, 289, true},
                                   {Sale::Freeze, 90, true},      {Sale::Shuffle, 200, true}};
     for (const Case& c : cases) {
@@ -37,11 +37,16 @@ TEST_F(ExchangeTest, BuysThreeForItsPriceOrSendsToTheShopWhenCoinsAreShort) {
         StageManager& store = StageManager::Instance();
         auto count = [&store, &c] {
             switch (c.sale) {
-            case Sale::Hint: return store.GetPropHintCount();
-            case Sale::Shuffle: return store.GetShuffleCount();
-            case Sale::Magnet: return store.GetMagnet();
-            case Sale::ExtraTime: return store.GetExtraTime();
-            case Sale::Freeze: return store.GetFreezeCount();
+            case Sale::Hint:
+                return store.GetPropHintCount();
+            case Sale::Shuffle:
+                return store.GetShuffleCount();
+            case Sale::Magnet:
+                return store.GetMagnet();
+            case Sale::ExtraTime:
+                return store.GetExtraTime();
+            case Sale::Freeze:
+                return store.GetFreezeCount();
             }
             return -1;
         };
@@ -82,7 +87,8 @@ TEST_F(ExchangeTest, EachStateShowsItsOwnPictureTitleAndText) {
 }
 
 TEST_F(ExchangeTest, BuyingInTheLevelStopsTheTimerMeanwhileAndRestoresTheFace) {
-    Open("Main", 9, {{std::string(StageManager::PropHintKey), 0}, {std::string(StageManager::GoldCoinKey), 100}}, 2.0);
+    Open("Main", 9,
+         {{std::string(StageManager::PropHintKey), 0}, {std::string(StageManager::GoldCoinKey), 100}}, 2.0);
     game::CountDown& timer = *game::FindObjectsOfType<game::CountDown>().front();
     Props().HintClick();
     runtime.Advance(0.5);
@@ -135,8 +141,8 @@ TEST_F(BoostersTest, TheMagnetIsChosenFromLevelTenAndTogglesItsFace) {
 }
 
 TEST_F(BoostersTest, NoMagnetsLeftOffersThemAndTheFaceRedrawsAfterBuying) {
-    game::Boosters& boosters =
-        OpenBoosters(12, {{std::string(StageManager::MagnetKey), 0}, {std::string(StageManager::GoldCoinKey), 200}});
+    game::Boosters& boosters = OpenBoosters(
+        12, {{std::string(StageManager::MagnetKey), 0}, {std::string(StageManager::GoldCoinKey), 200}});
     EXPECT_EQ(boosters.Magnet->State(), State::Insufficient);
     boosters.OnSelect("Magnet");
     runtime.Advance(0.5);
@@ -197,8 +203,11 @@ TEST_F(UfoGaugeTest, SetStepShowsTheStartAndMovesStepByStepInTweensOfAThirdOfASe
     };
     // A 0.3 s pause, then three 0.3 s tweens.
     double now = 0;
-    const std::vector<Moment> moments{
-        {0.25, 0, 0, 0}, {0.45, 0.01f, 0.32f, 1}, {0.75, 0.34f, 0.65f, 2}, {1.05, 0.67f, 0.99f, 3}, {1.3, 1, 1, 3}};
+    const std::vector<Moment> moments{{0.25, 0, 0, 0},
+                                      {0.45, 0.01f, 0.32f, 1},
+                                      {0.75, 0.34f, 0.65f, 2},
+                                      {1.05, 0.67f, 0.99f, 3},
+                                      {1.3, 1, 1, 3}};
     for (const Moment& m : moments) {
         runtime.Advance(m.at - now);
         now = m.at;

@@ -41,8 +41,8 @@ class PropsFixture : public play_test::LevelSceneFixture {
     // "Click" sounds alive now (each lasts longer than a frame).
     int Clicks() {
         const auto& sounds = game::AudioManager::Instance()->Sounds();
-        return static_cast<int>(
-            std::count_if(sounds.begin(), sounds.end(), [](const auto& s) { return s && s->Name().ends_with("Click"); }));
+        return static_cast<int>(std::count_if(
+            sounds.begin(), sounds.end(), [](const auto& s) { return s && s->Name().ends_with("Click"); }));
     }
     // The analytics prop events since the last call: name and quantity.
     std::vector<std::pair<std::string, int>> PropEvents() {

@@ -1,8 +1,8 @@
 #include "tests/game/props/PropsFixture.h"
 
+#include "engine/ui/Canvas.h"
 #include "game/data/StageManager.h"
 #include "game/data/UBus.h"
-#include "engine/ui/Canvas.h"
 #include "game/play/CountDown.h"
 #include "game/scenes/PropsKit.h"
 
@@ -81,9 +81,11 @@ TEST_F(PropsManagerTest, AnEmptyShuffleOrFreezeClicksTwiceAndOffersItsOwnExchang
         void (game::PropsManager::*click)();
         game::PropExchange::PropState sale;
     };
-    for (const Case& c : std::vector<Case>{
-             {StageManager::PropShuffleKey.data(), &game::PropsManager::ShuffleClick, game::PropExchange::PropState::Shuffle},
-             {StageManager::FreezeKey.data(), &game::PropsManager::FreezeClick, game::PropExchange::PropState::Freeze}}) {
+    for (const Case& c :
+         std::vector<Case>{{StageManager::PropShuffleKey.data(), &game::PropsManager::ShuffleClick,
+                            game::PropExchange::PropState::Shuffle},
+                           {StageManager::FreezeKey.data(), &game::PropsManager::FreezeClick,
+                            game::PropExchange::PropState::Freeze}}) {
         SCOPED_TRACE(c.key);
         TearDown();
         settings = engine::SettingsStore::InMemory();
@@ -116,7 +118,9 @@ TEST_F(PropsManagerTest, TheFreeUseOnTheUnlockLevelKeepsTheCountButIsReported) {
     game::PropsManager& props = Props();
     ASSERT_EQ(props.hintProp->State(), State::Free);
     ASSERT_EQ(game::Tutorial::Current(), game::Tutorial::Step::PROP_HINT);
-    auto raised = [](game::PropItem& face) { return face.GetGameObject().GetComponent<engine::Canvas>()->OverrideSorting(); };
+    auto raised = [](game::PropItem& face) {
+        return face.GetGameObject().GetComponent<engine::Canvas>()->OverrideSorting();
+    };
     EXPECT_TRUE(raised(*props.hintProp)) << "drawn above its hint";
     props.HintClick();
     EXPECT_FALSE(raised(*props.hintProp));

@@ -1,12 +1,12 @@
 #include "tests/game/props/PropsFixture.h"
 
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "game/board/GeneratorObject.h"
 #include "game/board/ObjectItem.h"
 #include "game/data/UBus.h"
 #include "game/props/TipsManager.h"
 #include "game/scenes/PropsKit.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/ui/Text.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
+#include "game/scenes/HoleModel.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshLibrary.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/board/Utils.h"
-#include "game/scenes/HoleModel.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +39,8 @@ TEST(HoleModelTest, TheClosedDoorsFitInsideThePit) {
         const auto& v = mesh.Vertices();
         const auto& index = mesh.Indices();
         for (size_t t = 0; t + 2 < index.size(); t += 3) {
-            const glm::vec3 a = v[index[t]].position, b = v[index[t + 1]].position, c = v[index[t + 2]].position;
+            const glm::vec3 a = v[index[t]].position, b = v[index[t + 1]].position,
+                            c = v[index[t + 2]].position;
             EXPECT_GT(glm::dot(glm::cross(b - a, c - a), v[index[t]].normal), 0) << "triangle " << t / 3;
         }
         const float width = Utils::SpriteBounds(door->GetGameObject()).x;

@@ -2,8 +2,8 @@
 
 #include "support/Contrast.h"
 
-#include "game/ui/PopupKit.h"
 #include "game/scenes/PopupTemplates.h"
+#include "game/ui/PopupKit.h"
 
 #include <functional>
 
@@ -22,25 +22,27 @@ TEST(ContrastRatio, FollowsTheRelativeLuminanceFormula) {
 using RevivePopupsContrast = play_test::RevivePopupFixture;
 
 TEST_F(RevivePopupsContrast, EveryPopupsTextReadsAgainstWhatItSitsOn) {
-    const std::vector<std::pair<const char*, std::function<engine::GameObject*(engine::Transform*)>>> templates{
-        {"time-out", game::BuildRetryPopup},
-        {"level failed", game::BuildLevelFailedPopup},
-        {"pause", game::BuildPausePopup},
-        {"star reward", game::BuildMultiRewardPopup},
-        {"lucky gift", game::BuildLuckyRewardPopup},
-        {"advert break", game::BuildAdBreakPopup},
-        {"shop", game::BuildShopPopup},
-        {"settings", game::BuildSettingPopup},
-        {"lives", game::BuildLivesPopup},
-        {"chest reward", game::BuildChestRewardPopup},
-        {"coming soon", [](engine::Transform* parent) {
-             return game::kit::ComingSoonPopup(parent, game::PopupWidget::UFO_INFORMATION, "UFO rush");
-         }}};
+    const std::vector<std::pair<const char*, std::function<engine::GameObject*(engine::Transform*)>>>
+        templates{{"time-out", game::BuildRetryPopup},
+                  {"level failed", game::BuildLevelFailedPopup},
+                  {"pause", game::BuildPausePopup},
+                  {"star reward", game::BuildMultiRewardPopup},
+                  {"lucky gift", game::BuildLuckyRewardPopup},
+                  {"advert break", game::BuildAdBreakPopup},
+                  {"shop", game::BuildShopPopup},
+                  {"settings", game::BuildSettingPopup},
+                  {"lives", game::BuildLivesPopup},
+                  {"chest reward", game::BuildChestRewardPopup},
+                  {"coming soon", [](engine::Transform* parent) {
+                       return game::kit::ComingSoonPopup(parent, game::PopupWidget::UFO_INFORMATION,
+                                                         "UFO rush");
+                   }}};
     for (const auto& [name, build] : templates) {
         engine::GameObject* popup = build(&canvas->GetGameObject().GetTransform());
         EXPECT_FALSE(popup->GetComponentsInChildren<engine::Text>(true).empty()) << name;
         for (const auto& low : testing_support::LowContrastTexts(*popup))
-            ADD_FAILURE() << name << ": \"" << low.text << "\" at " << low.path << " reads at " << low.ratio << " : 1";
+            ADD_FAILURE() << name << ": \"" << low.text << "\" at " << low.path << " reads at " << low.ratio
+                          << " : 1";
     }
 }
 

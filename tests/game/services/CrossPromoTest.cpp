@@ -31,8 +31,8 @@ std::vector<int> Draws(const std::vector<PromoFile>& promos, int count) {
 }
 
 TEST(CrossPromo, ThisGameIsLeftOutAndTheRestArePickedByWeight) {
-    const std::vector<PromoFile> list =
-        CrossPromoService::WithoutOwn({Promo("a", 1), Promo(game::kAppIdentifier, 5), Promo("b", 3)}, game::kAppIdentifier);
+    const std::vector<PromoFile> list = CrossPromoService::WithoutOwn(
+        {Promo("a", 1), Promo(game::kAppIdentifier, 5), Promo("b", 3)}, game::kAppIdentifier);
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[0].package, "a");
     EXPECT_EQ(list[1].package, "b");
@@ -52,7 +52,8 @@ TEST(CrossPromo, ZeroWeightsPickUniformlyAndAnEmptyListPicksNothing) {
 }
 
 TEST(CrossPromo, StoreLinks) {
-    EXPECT_EQ(PromoUtils::GetStoreUrl(Promo("web", 1, "https://games.example/title")), "https://games.example/title?efr=1");
+    EXPECT_EQ(PromoUtils::GetStoreUrl(Promo("web", 1, "https://games.example/title")),
+              "https://games.example/title?efr=1");
     EXPECT_EQ(PromoUtils::GetStoreUrl(Promo("com.example.other", 1)),
               std::string(game::kStoreDetailsUrl) +
                   "?id=com.example.other&referrer=utm_source%3Dcrosspromo%26utm_medium%3Dcom.example.heaphunt"

@@ -101,8 +101,8 @@ TEST_F(FirstOpenHttps, SendsTheSignedQueryToTheEndpoint) {
     std::vector<std::string> keys;
     for (const auto& [key, value] : sent)
         keys.push_back(key);
-    EXPECT_EQ(keys, (std::vector<std::string>{"country", "device_id", "device_model", "os_version", "platform", "rd",
-                                              "sign", "version"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"country", "device_id", "device_model", "os_version",
+                                              "platform", "rd", "sign", "version"}));
     EXPECT_EQ(sent.at("device_id"), kDeviceId);
     EXPECT_EQ(sent.at("platform"), "ANDROID");
     // Sorted as sent: "sign" sits between "rd" and "version".
@@ -121,7 +121,8 @@ TEST_F(FirstOpenHttps, TheTrackingVariantSendsTheCallersIdWithItsFlag) {
     LocalHttpsServer server(folder.Path(), LocalHttpsServer::Mode::Answer);
     Configure(server.Host(), "", server.CaFile().string(), "unused-adid");
     std::optional<bool> answer;
-    NetworkUtils::ReportPlyxFirstOpenATT(kAppId, "caller-id-42", [&answer](bool accepted) { answer = accepted; });
+    NetworkUtils::ReportPlyxFirstOpenATT(kAppId, "caller-id-42",
+                                         [&answer](bool accepted) { answer = accepted; });
     RunFramesUntil([&] { return answer.has_value(); });
     EXPECT_EQ(answer, std::optional<bool>(true));
     ASSERT_EQ(server.Targets().size(), 1u);
@@ -134,7 +135,8 @@ TEST_F(FirstOpenHttps, TheTrackingVariantSendsTheCallersIdWithItsFlag) {
 }
 
 TEST_F(FirstOpenHttps, AnswersOtherThanAcceptedFail) {
-    for (const char* body : {R"({"status":1,"msg":"duplicate"})", "<html>busy</html>", R"({"msg":"no status"})"}) {
+    for (const char* body :
+         {R"({"status":1,"msg":"duplicate"})", "<html>busy</html>", R"({"msg":"no status"})"}) {
         TempDir own("https-body");
         LocalHttpsServer server(own.Path(), LocalHttpsServer::Mode::Answer, body);
         Configure(server.Host(), "", server.CaFile().string());

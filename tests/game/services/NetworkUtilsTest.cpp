@@ -19,7 +19,8 @@ TEST(NetworkUtils, ParsesQueries) {
         {"x=1=2", {{"x", "1=2"}}},
         {"flag", {{"flag", ""}}},
         {"?a=1;b=2&&;c", {{"a", "1"}, {"b", "2"}, {"c", ""}}},
-        {"https://host/path?utm_source=crosspromo&Key=A&key=b", {{"utm_source", "crosspromo"}, {"Key", "A"}, {"key", "b"}}},
+        {"https://host/path?utm_source=crosspromo&Key=A&key=b",
+         {{"utm_source", "crosspromo"}, {"Key", "A"}, {"key", "b"}}},
         {"a==1&=2", {{"a", "1"}, {"2", ""}}},
         {"https://host/path", {}},
         {"", {}},
@@ -36,19 +37,22 @@ TEST(NetworkUtils, Md5IsLowercaseHexOfTheBytes) {
 }
 
 TEST(NetworkUtils, SignsTheSortedParametersWithTheAppKeyThenLeavesTheKeyOut) {
-    const Parameters parameters = {{"version", "0.3.0"}, {"device_id", "d1"}, {"rd", "42"}, {"platform", "ANDROID"}};
+    const Parameters parameters = {
+        {"version", "0.3.0"}, {"device_id", "d1"}, {"rd", "42"}, {"platform", "ANDROID"}};
     const std::string signedText = "device_id=d1&heaph=42&platform=ANDROID&rd=42&version=0.3.0";
     const std::string sign = NetworkUtils::Md5Sum(signedText);
     EXPECT_EQ(NetworkUtils::SignedQuery("heaphunt2026", parameters),
               "device_id=d1&platform=ANDROID&rd=42&sign=" + sign + "&version=0.3.0");
     // The key is the app id's first five characters: another id, another signature.
-    EXPECT_NE(NetworkUtils::SignedQuery("other-app", parameters), NetworkUtils::SignedQuery("heaphunt2026", parameters));
+    EXPECT_NE(NetworkUtils::SignedQuery("other-app", parameters),
+              NetworkUtils::SignedQuery("heaphunt2026", parameters));
     EXPECT_EQ(NetworkUtils::SignedQuery("abcd", parameters), "") << "an app id needs five characters";
 }
 
 TEST(NetworkUtils, FirstOpenParametersAreCompleteAndUrlSafe) {
     const Parameters plain = NetworkUtils::FirstOpenParameters("id with&odd=chars", false);
-    for (const char* key : {"country", "device_id", "device_model", "os_version", "platform", "rd", "version"})
+    for (const char* key :
+         {"country", "device_id", "device_model", "os_version", "platform", "rd", "version"})
         EXPECT_TRUE(plain.count(key)) << key;
     EXPECT_EQ(plain.size(), 7u);
     EXPECT_EQ(plain.at("platform"), "ANDROID");

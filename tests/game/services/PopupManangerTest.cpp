@@ -1,3 +1,4 @@
+#include "game/services/PopupMananger.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Screen.h"
@@ -7,9 +8,8 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-#include "game/ui/PopupKit.h"
 #include "game/services/GameEndPopUp.h"
-#include "game/services/PopupMananger.h"
+#include "game/ui/PopupKit.h"
 
 #include <gtest/gtest.h>
 
@@ -30,8 +30,9 @@ class PopupFixture : public ::testing::Test {
         canvas = game::kit::RootCanvas("Canvas");
         manager = canvas->GetGameObject().AddComponent<PopupMananger>();
         manager->root = &engine::RectTransform::Of(canvas->GetGameObject());
-        for (PopupWidget widget : {PopupWidget::CHEST_REWARD, PopupWidget::SHOPPING, PopupWidget::GAME_PAUSE,
-                                   PopupWidget::LEVEL_TIMEOUT, PopupWidget::MULTI_REWARD, PopupWidget::LUCKY_REWARD})
+        for (PopupWidget widget :
+             {PopupWidget::CHEST_REWARD, PopupWidget::SHOPPING, PopupWidget::GAME_PAUSE,
+              PopupWidget::LEVEL_TIMEOUT, PopupWidget::MULTI_REWARD, PopupWidget::LUCKY_REWARD})
             manager->prefabs.push_back({widget, [this, widget](engine::Transform* parent) {
                                             ++made;
                                             return Template(parent, widget);
@@ -43,8 +44,10 @@ class PopupFixture : public ::testing::Test {
         game::kit::PopupParts parts =
             game::kit::PopupFrame(parent, std::string(game::PopupName(widget)), widget, {800, 600}, "Title");
         engine::GameObject& border = parts.border->GetGameObject();
-        parts.frame->CheckedButton = game::kit::PlainButton(border, "Ok", "OK", {-200, -200}, {300, 120}, {0, 0, 0, 1});
-        parts.frame->CanledButton = game::kit::PlainButton(border, "No", "NO", {200, -200}, {300, 120}, {0, 0, 0, 1});
+        parts.frame->CheckedButton =
+            game::kit::PlainButton(border, "Ok", "OK", {-200, -200}, {300, 120}, {0, 0, 0, 1});
+        parts.frame->CanledButton =
+            game::kit::PlainButton(border, "No", "NO", {200, -200}, {300, 120}, {0, 0, 0, 1});
         parts.frame->ClosedButton = game::kit::CloseCross(parts);
         return parts.root;
     }
@@ -62,16 +65,17 @@ TEST_F(PopupFixture, ConfirmationHidesAllButTheFourThatWaitForTheirOwner) {
         PopupWidget widget;
         bool staysOpen;
     };
-    const std::vector<Case> cases{{PopupWidget::CHEST_REWARD, true},  {PopupWidget::LEVEL_TIMEOUT, true},
-                                  {PopupWidget::MULTI_REWARD, true},  {PopupWidget::LUCKY_REWARD, true},
-                                  {PopupWidget::SHOPPING, false},     {PopupWidget::GAME_PAUSE, false}};
+    const std::vector<Case> cases{{PopupWidget::CHEST_REWARD, true}, {PopupWidget::LEVEL_TIMEOUT, true},
+                                  {PopupWidget::MULTI_REWARD, true}, {PopupWidget::LUCKY_REWARD, true},
+                                  {PopupWidget::SHOPPING, false},    {PopupWidget::GAME_PAUSE, false}};
     for (const Case& c : cases) {
         engine::GameObject* popup = manager->PopUp(c.widget);
         runtime.Advance(0.5);
         // What the controller sees when it is told: the hide must already be under way.
         bool hidingWhenTold = false;
         const uint64_t id = manager->OnChecked.AddListener([&](PopupWidget, engine::GameObject* object) {
-            hidingWhenTold = engine::Tweens::IsTweening(&Frame(object).PopupBorder->GetGameObject().GetTransform());
+            hidingWhenTold =
+                engine::Tweens::IsTweening(&Frame(object).PopupBorder->GetGameObject().GetTransform());
         });
         Frame(popup).CheckedButton->Click();
         manager->OnChecked.RemoveListener(id);
@@ -91,8 +95,12 @@ TEST_F(PopupFixture, ASecondPopUpReusesTheObjectAndItsHandlersRunOncePerClick) {
     EXPECT_EQ(first, second);
     EXPECT_EQ(made, 1);
     std::vector<std::string> calls;
-    manager->OnCanle.AddListener([&](PopupWidget w, engine::GameObject*) { calls.push_back("canle " + std::string(game::PopupName(w))); });
-    manager->OnClose.AddListener([&](PopupWidget w, engine::GameObject*) { calls.push_back("close " + std::string(game::PopupName(w))); });
+    manager->OnCanle.AddListener([&](PopupWidget w, engine::GameObject*) {
+        calls.push_back("canle " + std::string(game::PopupName(w)));
+    });
+    manager->OnClose.AddListener([&](PopupWidget w, engine::GameObject*) {
+        calls.push_back("close " + std::string(game::PopupName(w)));
+    });
     Frame(second).CanledButton->Click();
     runtime.Advance(0.5);
     EXPECT_FALSE(second->ActiveSelf()) << "cancel hides the frame itself";
@@ -117,7 +125,8 @@ TEST_F(PopupFixture, ThePanelShrinksOnlyOnScreensWiderThanTheLayout) {
         int width, height;
         float scale;
     };
-    for (const Case& c : std::vector<Case>{{1080, 1920, 1}, {1080, 2340, 1}, {1536, 2048, 2048.0f / (16.0f / 9 * 1536)}}) {
+    for (const Case& c :
+         std::vector<Case>{{1080, 1920, 1}, {1080, 2340, 1}, {1536, 2048, 2048.0f / (16.0f / 9 * 1536)}}) {
         engine::Screen::SetSize(c.width, c.height);
         engine::GameObject* popup = Template(&canvas->GetGameObject().GetTransform(), PopupWidget::SHOPPING);
         Frame(popup).Show(false);
@@ -143,9 +152,11 @@ TEST_F(PopupFixture, AnAnimatedHideThenAPlainShowLeavesThePopupUpAndUndimmed) {
 TEST_F(PopupFixture, TheLastOpenedIsOnTop) {
     manager->PopUp(PopupWidget::GAME_PAUSE);
     manager->PopUp(PopupWidget::SHOPPING);
-    EXPECT_EQ(manager->OpenPopups(), (std::vector<PopupWidget>{PopupWidget::GAME_PAUSE, PopupWidget::SHOPPING}));
+    EXPECT_EQ(manager->OpenPopups(),
+              (std::vector<PopupWidget>{PopupWidget::GAME_PAUSE, PopupWidget::SHOPPING}));
     manager->PopUp(PopupWidget::GAME_PAUSE);
-    EXPECT_EQ(manager->OpenPopups(), (std::vector<PopupWidget>{PopupWidget::SHOPPING, PopupWidget::GAME_PAUSE}));
+    EXPECT_EQ(manager->OpenPopups(),
+              (std::vector<PopupWidget>{PopupWidget::SHOPPING, PopupWidget::GAME_PAUSE}));
 }
 
 } // namespace

@@ -1,8 +1,8 @@
+#include "game/services/StoreReview.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/UrlOpener.h"
 #include "engine/storage/SettingsStore.h"
-#include "game/services/StoreReview.h"
 
 #include <gtest/gtest.h>
 

@@ -127,7 +127,8 @@ TEST_F(FlyDiamondTest, ArrivalsCarryEqualSharesAndTheLastOneTheRest) {
 }
 
 TEST_F(FlyDiamondTest, CopiesStartSmallAndGrowToTheTemplatesScaleOnTheTargetsAnchors) {
-    game::UIUtils::FlyDiamond(MakeCoin, canvas, target, 3, 3, {}, [] {}, false);
+    game::UIUtils::FlyDiamond(
+        MakeCoin, canvas, target, 3, 3, {}, [] {}, false);
     runtime.Advance(0.5);
     int seen = 0;
     for (GameObject* object : AllUnderCanvas()) {
@@ -147,7 +148,8 @@ TEST_F(FlyDiamondTest, ATemplateThatIsNoUiObjectCompletesAtOnceAndLeavesNothing)
     int steps = 0;
     int completions = 0;
     auto plain = [](engine::Transform* parent) { return GameObject::Create("Coin3D", parent); };
-    game::UIUtils::FlyDiamond(plain, canvas, target, 5, 50, [&](int) { ++steps; }, [&] { ++completions; }, false);
+    game::UIUtils::FlyDiamond(
+        plain, canvas, target, 5, 50, [&](int) { ++steps; }, [&] { ++completions; }, false);
     EXPECT_EQ(completions, 1);
     runtime.Advance(3);
     EXPECT_EQ(completions, 1);
@@ -155,8 +157,9 @@ TEST_F(FlyDiamondTest, ATemplateThatIsNoUiObjectCompletesAtOnceAndLeavesNothing)
     EXPECT_EQ(AllUnderCanvas().size(), before);
     EXPECT_EQ(GameObject::Find("Coin3D"), nullptr);
     const auto log = engine::Log::TakeRecent();
-    EXPECT_TRUE(std::any_of(log.begin(), log.end(),
-                            [](const std::string& line) { return line.find("must be a UI object") != std::string::npos; }));
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& line) {
+        return line.find("must be a UI object") != std::string::npos;
+    }));
 }
 
 TEST_F(FlyDiamondTest, CoinFlightPublishesEachGroupThenTheUpdate) {

@@ -7,9 +7,9 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "game/data/StageManager.h"
-#include "game/ui/PopupKit.h"
 #include "game/services/PopupMananger.h"
 #include "game/store/PlyxADManager.h"
+#include "game/ui/PopupKit.h"
 
 #include <gtest/gtest.h>
 

@@ -8,8 +8,8 @@
 #include "engine/ui/Text.h"
 #include "game/data/MonoUtils.h"
 #include "game/data/UBus.h"
-#include "game/ui/SceneKit.h"
 #include "game/services/UIUtils.h"
+#include "game/ui/SceneKit.h"
 #include "tests/game/store/AdFixture.h"
 
 #include <gtest/gtest.h>

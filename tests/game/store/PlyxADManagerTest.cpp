@@ -133,7 +133,8 @@ TEST_F(PlyxADManagerTest, AScriptedOutcomeEndsTheAdvertWithoutAScreen) {
 
 TEST_F(PlyxADManagerTest, AnInterstitialShowsTheAdvertScreenUntilItEnds) {
     EXPECT_FALSE(ads->IsInterReady("next"));
-    ASSERT_TRUE(runtime.AdvanceUntil([this] { return ads->IsInterReady("next"); }, LocalAdNetwork::kLoadSeconds + 1));
+    ASSERT_TRUE(
+        runtime.AdvanceUntil([this] { return ads->IsInterReady("next"); }, LocalAdNetwork::kLoadSeconds + 1));
     ads->ShowInter("next");
     EXPECT_TRUE(Local().AdShowing());
     EXPECT_EQ(Local().ShowingKind(), "interstitial");
