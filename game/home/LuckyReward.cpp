@@ -170,11 +170,12 @@ void LuckyReward::ShowReward() const {
                                                        : nullptr;
     if (engine::GameObject* child = shown ? Child(icon, shown) : nullptr)
         child->SetActive(true);
-    if (auto* label = icon->GetGameObject().GetComponentInChildren<engine::Text>(true))
+    if (auto* label = icon->GetGameObject().GetComponentInChildren<engine::Text>(true)) {
         // Built in two steps: "+" + to_string trips a false -Wrestrict in GCC 12 at -O3.
         std::string text = "+";
-    text += std::to_string(amount);
-    label->Value(text);
+        text += std::to_string(amount);
+        label->Value(text);
+    }
 }
 
 engine::GameObject* LuckyReward::Child(engine::RectTransform* parent, const char* name) const {
