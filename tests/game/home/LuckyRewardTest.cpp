@@ -88,8 +88,11 @@ TEST_F(LuckyRewardTest, OpeningDropsTheBoxRaisesTheRewardAndEndsOnce) {
                                                         : "gold-icon";
     for (const char* name : {"find-icon", "arrange-icon", "gold-icon", "light"})
         EXPECT_EQ(Child(icon, name).ActiveSelf(), std::string(name) == picture) << name;
-    EXPECT_EQ(number.GetGameObject().GetComponent<engine::Text>()->Value(),
-              "+" + std::to_string(lucky->Reward().begin()->second));
+    // Compared without building "+" + to_string, which trips a false -Wrestrict in GCC 12 at -O3.
+    const std::string shown = number.GetGameObject().GetComponent<engine::Text>()->Value();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown[0], '+');
+    EXPECT_EQ(shown.substr(1), std::to_string(lucky->Reward().begin()->second));
 
     runtime.Advance(LuckyReward::kShowWait + LuckyReward::kRiseTime);
     EXPECT_NEAR(icon->AnchoredPosition().y, home.y + LuckyReward::kRise, 1);
