@@ -39,7 +39,11 @@ int Peak(const std::filesystem::path& file) {
 }
 
 std::string Shot(const TempDir& data) {
-    return "'" + (data.Path() / "shot.png").string() + "'";
+    // Built in steps: "'" + string trips a false -Wrestrict in GCC 12 at -O3.
+    std::string quoted = "'";
+    quoted += (data.Path() / "shot.png").string();
+    quoted += "'";
+    return quoted;
 }
 
 // `heaphunt play` in a window under a virtual X server, with the given audio driver, run by a
