@@ -50,7 +50,8 @@ bool TapIn(DriveProcess& drive, const std::string& popup, std::initializer_list<
     for (const char* name : names)
         for (const auto& button : buttons) {
             const std::string path = button["path"];
-            const std::string end = "/" + std::string(name);
+            std::string end = "/"; // appended: "/" + string trips a false -Wrestrict in GCC 12 at -O3
+            end += name;
             if (button["reachable"] == true && path.rfind("PopupCanvas/" + popup + "/", 0) == 0 &&
                 path.size() > end.size() && path.compare(path.size() - end.size(), end.size(), end) == 0)
                 return drive.Send({{"cmd", "tap"}, {"path", path}})["ok"] == true;
