@@ -32,8 +32,17 @@ struct ProcessRun {
 
 // Runs a shell command with a time limit and, outside sanitizer builds (which reserve vast
 // address space), a 4 GB address-space limit.
-ProcessRun Shell(const std::string& command) {
+// GCC says so with __SANITIZE_ADDRESS__, Clang with __has_feature.
 #if defined(__SANITIZE_ADDRESS__)
+#define HH_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define HH_UNDER_ASAN 1
+#endif
+#endif
+
+ProcessRun Shell(const std::string& command) {
+#if defined(HH_UNDER_ASAN)
     const std::string limit;
 #else
     const std::string limit = "ulimit -v 4000000; ";
