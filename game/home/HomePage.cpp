@@ -28,20 +28,8 @@ namespace game {
 
 void HomePage::Awake() {
     engine::Ref<HomePage> self(this);
-    if (PopupMananger* popups = popupMananger.Get()) {
-        popups->OnClose.AddListener([self](PopupWidget widget, engine::GameObject* popup) {
-            if (HomePage* page = self.Get())
-                page->HandleClose(widget, popup);
-        });
-        popups->OnChecked.AddListener([self](PopupWidget widget, engine::GameObject* popup) {
-            if (HomePage* page = self.Get())
-                page->HandleChecked(widget, popup);
-        });
-        popups->OnCanle.AddListener([self](PopupWidget widget, engine::GameObject* popup) {
-            if (HomePage* page = self.Get())
-                page->HandleCancle(widget, popup);
-        });
-    }
+    if (PopupMananger* popups = popupMananger.Get())
+        popups->Listen(this, &HomePage::HandleChecked, &HomePage::HandleCancle, &HomePage::HandleClose);
     UBus::Subscribe(this, &HomePage::HandleUbusEvent);
     if (PopupMananger* popups = popupMananger.Get()) {
         // Whatever the offer popup's outcome, its marker may have changed.

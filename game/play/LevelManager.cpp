@@ -47,20 +47,9 @@ void LevelManager::Awake() {
             if (LevelManager* manager = self.Get())
                 manager->HandleTimeOut();
         };
-    if (PopupMananger* popups = popupMananger.Get()) {
-        popups->OnChecked.AddListener([self](PopupWidget widget, engine::GameObject* popup) {
-            if (LevelManager* manager = self.Get())
-                manager->HandleChecked(widget, popup);
-        });
-        popups->OnCanle.AddListener([self](PopupWidget widget, engine::GameObject* popup) {
-            if (LevelManager* manager = self.Get())
-                manager->HandleCanle(widget, popup);
-        });
-        popups->OnClose.AddListener([self](PopupWidget widget, engine::GameObject* popup) {
-            if (LevelManager* manager = self.Get())
-                manager->HandleClose(widget, popup);
-        });
-    }
+    if (PopupMananger* popups = popupMananger.Get())
+        popups->Listen(this, &LevelManager::HandleChecked, &LevelManager::HandleCanle,
+                       &LevelManager::HandleClose);
     UBus::Subscribe(this, &LevelManager::HandleUbusEvent);
 }
 
@@ -249,52 +238,45 @@ void LevelManager::HandleClose(PopupWidget widget, engine::GameObject*) {
     }
 }
 
-void LevelManager::ReviveByAdvert(engine::GameObject* popup) {
+void LevelManager::RewardedAdvert(PopupWidget widget, engine::GameObject* popup, const char* button,
+                                  std::function<void(LevelManager&)> granted) {
     PlyxADManager& ads = PlyxADManager::Instance();
-    const std::string position(PopupName(PopupWidget::LEVEL_TIMEOUT));
+    const std::string position(PopupName(widget));
     if (!ads.IsRewardReady(position, kGameType)) {
-        SetLoading(popup, "PopupBorder/AdsRevive");
+        SetLoading(popup, button);
         return;
     }
     engine::Ref<LevelManager> self(this);
     ads.ShowReward(
         position,
-        [self](bool watched) {
+        [self, granted = std::move(granted)](bool watched) {
             LevelManager* manager = self.Get();
             if (!manager || !watched)
                 return;
             IncomeManager::Instance()->ShowReward();
-            if (CountDown* timer = manager->countDown.Get())
-                timer->Duration(timer->Duration() + kAddedSeconds);
-            manager->Hide(PopupWidget::LEVEL_TIMEOUT);
-            // The time-out popup stopped the clock and only restarts it after time it sold itself.
-            UBus::Publish(UBusEventType::TIME_START);
-            StageManager::Instance().AddGoldCoin(kAdvertCoins);
+            granted(*manager);
         },
         kGameType);
 }
 
+void LevelManager::ReviveByAdvert(engine::GameObject* popup) {
+    RewardedAdvert(PopupWidget::LEVEL_TIMEOUT, popup, "PopupBorder/AdsRevive", [](LevelManager& manager) {
+        if (CountDown* timer = manager.countDown.Get())
+            timer->Duration(timer->Duration() + kAddedSeconds);
+        manager.Hide(PopupWidget::LEVEL_TIMEOUT);
+        // The time-out popup stopped the clock and only restarts it after time it sold itself.
+        UBus::Publish(UBusEventType::TIME_START);
+        StageManager::Instance().AddGoldCoin(kAdvertCoins);
+    });
+}
+
 void LevelManager::DoubleByAdvert(engine::GameObject* popup) {
-    PlyxADManager& ads = PlyxADManager::Instance();
-    const std::string position(PopupName(PopupWidget::MULTI_REWARD));
-    if (!ads.IsRewardReady(position, kGameType)) {
-        SetLoading(popup, "PopupBorder/Option/Double");
-        return;
-    }
-    engine::Ref<LevelManager> self(this);
-    ads.ShowReward(
-        position,
-        [self](bool watched) {
-            LevelManager* manager = self.Get();
-            if (!manager || !watched)
-                return;
-            IncomeManager::Instance()->ShowReward();
-            LevelEntity* entity = manager->levelEntity.Get();
-            const int quantity = entity && entity->Level() ? entity->Level()->quantity : 0;
-            manager->Hide(PopupWidget::MULTI_REWARD);
-            manager->AddBonusStars(3 * quantity);
-        },
-        kGameType);
+    RewardedAdvert(PopupWidget::MULTI_REWARD, popup, "PopupBorder/Option/Double", [](LevelManager& manager) {
+        LevelEntity* entity = manager.levelEntity.Get();
+        const int quantity = entity && entity->Level() ? entity->Level()->quantity : 0;
+        manager.Hide(PopupWidget::MULTI_REWARD);
+        manager.AddBonusStars(3 * quantity);
+    });
 }
 
 // The level's bonus stars feed both the star chest and the star total, so the two never disagree:

@@ -58,6 +58,10 @@ class LevelManager final : public engine::Component {
     void HandleFinished();
     void HandleTimeOut();
     void Fireworks();
+    // Shows the rewarded advert named by the popup; granted runs only when it was watched through.
+    // With none ready, the popup's button at path shows it is loading.
+    void RewardedAdvert(PopupWidget widget, engine::GameObject* popup, const char* button,
+                        std::function<void(LevelManager&)> granted);
     void ReviveByAdvert(engine::GameObject* popup);
     void DoubleByAdvert(engine::GameObject* popup);
     void AddBonusStars(int stars);

@@ -58,6 +58,23 @@ class PopupMananger final : public engine::Component {
     // The open popups, bottom first (the last is drawn on top).
     std::vector<PopupWidget> OpenPopups() const;
 
+    // Sends the three outcomes to a screen controller's handlers for as long as it lives.
+    template <class Owner>
+    void Listen(Owner* owner, void (Owner::*checked)(PopupWidget, engine::GameObject*),
+                void (Owner::*canle)(PopupWidget, engine::GameObject*),
+                void (Owner::*close)(PopupWidget, engine::GameObject*)) {
+        const engine::Ref<Owner> self(owner);
+        auto relay = [self](void (Owner::*handler)(PopupWidget, engine::GameObject*)) {
+            return [self, handler](PopupWidget widget, engine::GameObject* popup) {
+                if (Owner* live = self.Get())
+                    (live->*handler)(widget, popup);
+            };
+        };
+        OnChecked.AddListener(relay(checked));
+        OnCanle.AddListener(relay(canle));
+        OnClose.AddListener(relay(close));
+    }
+
     // The scene's manager (the first one found among the loaded scenes), or null.
     static PopupMananger* Current();
 
