@@ -3,9 +3,9 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <iostream>
 
 namespace app {
@@ -25,6 +25,8 @@ constexpr int kTriesPerRound = 400;
 constexpr int kStuckRounds = 3;
 // An item lifted away this often is tried last.
 constexpr int kLiftsBeforeLast = 2;
+// Longer than any flight into the hole takes, from the zone's mark to the card.
+constexpr double kArrivalSeconds = 2;
 
 bool PopupOpen(const Json& state, const std::string& popup) {
     for (const auto& open : state["popups"])
@@ -36,11 +38,6 @@ bool PopupOpen(const Json& state, const std::string& popup) {
 std::string LastSegment(const std::string& path) {
     const size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
 }
 
 double Number(const Json& value, double fallback = 0) {
@@ -57,14 +54,16 @@ float HorizontalDistance(const Json& a, const Json& b) {
     return static_cast<float>(std::sqrt(dx * dx + dz * dz));
 }
 
-// What the open cards still want, less what is already on its way to the match zone.
-std::map<std::string, int> Needs(const Json& level) {
+// What the open cards still want, less what is already on its way to the hole. An item the
+// match zone has held for longer than a flight takes is lying on the doors: it counts as on the
+// board again.
+std::map<std::string, int> Needs(const Json& level, const std::function<bool(const Json&)>& onItsWay) {
     std::map<std::string, int> need;
     for (const auto& goal : level["goals"])
         if (goal["open"] == true && goal["amount"].get<int>() > 0)
             need[goal["id"].get<std::string>()] += goal["amount"].get<int>();
     for (const auto& item : level["items"])
-        if (item["match"] == true && need.count(item["id"].get<std::string>()))
+        if (onItsWay(item) && need.count(item["id"].get<std::string>()))
             --need[item["id"].get<std::string>()];
     for (auto it = need.begin(); it != need.end();)
         it = it->second > 0 ? std::next(it) : need.erase(it);
@@ -231,14 +230,24 @@ void AutoplayBot::Watch(const Json& state) {
     if (m_leftBefore >= 0 && left < m_leftBefore)
         ++m_countedDown;
     m_leftBefore = left;
-    for (const auto& item : level["items"])
+    for (const auto& item : level["items"]) {
+        const uint64_t uid = item["uid"].get<uint64_t>();
         if (item["match"] == true)
-            m_matchedSince.emplace(item["uid"].get<uint64_t>(), m_now);
+            m_matchedSince.emplace(uid, m_now);
+        else
+            m_matchedSince.erase(uid);
+    }
+}
+
+bool AutoplayBot::OnItsWay(const Json& item) const {
+    if (item["match"] != true)
+        return false;
+    const auto since = m_matchedSince.find(item["uid"].get<uint64_t>());
+    return since == m_matchedSince.end() || m_now - since->second <= kArrivalSeconds;
 }
 
 // Why the time ran out, from the last look at the board.
 std::string AutoplayBot::Diagnose(const Json& level, const LevelAttempt& attempt) const {
-    constexpr double kArrivalSeconds = 5;
     if (attempt.moves >= 10 && m_countedDown == 0)
         return "the hole took none of the " + std::to_string(attempt.moves) + " items dragged into it";
     std::string why;
@@ -247,17 +256,17 @@ std::string AutoplayBot::Diagnose(const Json& level, const LevelAttempt& attempt
         if (item["match"] != true)
             continue;
         const auto since = m_matchedSince.find(item["uid"].get<uint64_t>());
-        if (since != m_matchedSince.end() && m_now - since->second > kArrivalSeconds)
+        if (since != m_matchedSince.end() && m_now - since->second > 2 * kArrivalSeconds)
             add(fmt::format("a {} handed to the match zone never arrived (stuck at x {:.1f} z {:.1f})",
                             item["id"].get<std::string>(), Number(item["position"][0]),
                             Number(item["position"][2])));
     }
-    const std::map<std::string, int> need = Needs(level);
+    const std::map<std::string, int> need = Needs(level, [this](const Json& item) { return OnItsWay(item); });
     for (const auto& [id, count] : need) {
         int onBoard = 0, refused = 0;
         std::string where;
         for (const auto& item : level["items"])
-            if (item["match"] != true && item["id"] == id) {
+            if (!OnItsWay(item) && item["id"] == id) {
                 ++onBoard;
                 if (m_refused.count(item["uid"].get<uint64_t>()) > 0) {
                     ++refused;
@@ -343,7 +352,8 @@ void AutoplayBot::PlayAttempt(LevelAttempt& attempt) {
 
 bool AutoplayBot::Move(const Json& state, LevelAttempt& attempt) {
     const Json& items = state["level"]["items"];
-    const std::map<std::string, int> need = Needs(state["level"]);
+    const std::map<std::string, int> need =
+        Needs(state["level"], [this](const Json& item) { return OnItsWay(item); });
     if (need.empty())
         return false; // the wanted items are all on their way; the cards turn next
     std::vector<const Json*> blocked;
@@ -358,7 +368,7 @@ bool AutoplayBot::DragWanted(const Json& items, const std::map<std::string, int>
                              std::vector<const Json*>& blocked) {
     std::vector<const Json*> wanted;
     for (const auto& item : items)
-        if (item["match"] != true && need.count(item["id"].get<std::string>()))
+        if (!OnItsWay(item) && need.count(item["id"].get<std::string>()))
             wanted.push_back(&item);
     std::sort(wanted.begin(), wanted.end(), [](const Json* a, const Json* b) {
         return Number((*a)["position"][1]) > Number((*b)["position"][1]);
@@ -372,6 +382,7 @@ bool AutoplayBot::DragWanted(const Json& items, const std::map<std::string, int>
         ++tries;
         // A refused drag changes nothing: the item is simply not within a finger's reach now.
         if (Ok({{"cmd", "drag"}, {"uid", (*item)["uid"]}, {"to", "hole"}, {"seconds", kDragSeconds}})) {
+            m_matchedSince.erase((*item)["uid"].get<uint64_t>()); // dropped again: its flight starts now
             ++attempt.moves;
             Advance(kSettleSeconds);
             return true;
@@ -394,7 +405,7 @@ bool AutoplayBot::LiftCover(const Json& items, const std::map<std::string, int>&
     };
     std::vector<Candidate> cover;
     for (const auto& item : items) {
-        if (item["match"] == true || need.count(item["id"].get<std::string>()) || !Reachable(item))
+        if (OnItsWay(item) || need.count(item["id"].get<std::string>()) || !Reachable(item))
             continue;
         Candidate candidate{&item, false, 1e9f, 0};
         for (const Json* under : blocked)
@@ -431,22 +442,56 @@ bool AutoplayBot::LiftCover(const Json& items, const std::map<std::string, int>&
     return false;
 }
 
-// When stuck, a player reaches for a prop: shuffle first, then the others.
+// When stuck, a player reaches for a prop: shuffle first, then a hint, then the freeze. A prop
+// with none left is bought with coins from the exchange when the coins are there.
 bool AutoplayBot::UseProp(LevelAttempt& attempt) {
-    const Json buttons = Send({{"cmd", "buttons"}})["buttons"];
-    for (const char* kind : {"shuffle", "magnet", "hint", "freeze", "extratime", "prop"})
-        for (const auto& button : buttons) {
-            const std::string path = button["path"].get<std::string>();
-            if (button["reachable"] != true || path.rfind("Canvas/", 0) != 0 ||
-                Lower(LastSegment(path)).find(kind) == std::string::npos)
-                continue;
-            if (Ok({{"cmd", "tap"}, {"path", path}})) {
-                ++attempt.propsUsed;
-                Advance(1);
-                return true;
-            }
-        }
-    m_sawNoProps = true;
+    struct Prop {
+        const char* key;
+        const char* button;
+    };
+    static constexpr Prop kProps[] = {{"shuffle", "Shuffle"}, {"hint", "Hint"}, {"freeze", "Freeze"}};
+    const Json props = State()["props"];
+    bool anyOnScreen = false;
+    for (const Prop& prop : kProps) {
+        const Json& face = props["faces"][prop.key];
+        anyOnScreen = anyOnScreen || face.is_string();
+        const bool usable = face == "Normal" || face == "Free";
+        if (!usable && face != "Insufficient")
+            continue;
+        const std::string path = std::string("Canvas/PropsBar/") + prop.button;
+        if (!Ok({{"cmd", "tap"}, {"path", path}}))
+            continue;
+        Advance(0.5);
+        if (!usable && !BuyInExchange())
+            continue;
+        if (!usable && !Ok({{"cmd", "tap"}, {"path", path}}))
+            continue;
+        const Json after = State()["props"];
+        if (after[prop.key] == props[prop.key] && after["faces"][prop.key] == face && usable)
+            continue; // the tap did nothing a player could see
+        ++attempt.propsUsed;
+        Advance(1);
+        return true;
+    }
+    m_sawNoProps = m_sawNoProps || !anyOnScreen;
+    return false;
+}
+
+// The exchange popup is open: buy when the coins are there, else close it (and the shop it leads to).
+bool AutoplayBot::BuyInExchange() {
+    const Json state = State();
+    if (!PopupOpen(state, "PROP_EXCHANGE"))
+        return false;
+    if (TapIn("PopupCanvas/PROP_EXCHANGE/", {"Exchange"})) {
+        Advance(0.5);
+        if (!PopupOpen(State(), "PROP_EXCHANGE") && State()["popups"].empty())
+            return true;
+    }
+    for (int look = 0; look < 4 && !State()["popups"].empty(); ++look) {
+        const std::string top = State()["popups"].back().get<std::string>();
+        if (!TapIn("PopupCanvas/" + top + "/", {"Close"}))
+            Advance(0.5);
+    }
     return false;
 }
 

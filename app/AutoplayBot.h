@@ -60,11 +60,14 @@ class AutoplayBot {
     bool LiftCover(const Json& items, const std::map<std::string, int>& need,
                    const std::vector<const Json*>& blocked, LevelAttempt& attempt);
     bool UseProp(LevelAttempt& attempt);
+    bool BuyInExchange();
     void GiveUpTimeOut();
     bool Retry();
     void Finish(LevelAttempt& attempt);
     // Follows the board between looks: items held by the match zone and goals counted down.
     void Watch(const Json& state);
+    // In the match zone for no longer than a flight takes.
+    bool OnItsWay(const Json& item) const;
     std::string Diagnose(const Json& level, const LevelAttempt& attempt) const;
 
     DriveSession& m_session;

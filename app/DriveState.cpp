@@ -122,7 +122,7 @@ void DescribeLevel(Json& state) {
                          {"type", item->Type()},
                          {"position", {p.x, p.y, p.z}},
                          {"match", item->IsMatch()},
-                         {"reachable", game::ItemReach::Of(*item).reachable}});
+                         {"reachable", !item->InFlight() && game::ItemReach::Of(*item).reachable}});
     }
     level["items"] = std::move(items);
     Json goals = Json::array();

@@ -150,6 +150,7 @@ void ObjectItem::Reset() {
     }
     SetTrigger(false);
     NoCollider = false;
+    inFlight = false;
 }
 
 void ObjectItem::SetTrigger(bool trigger) {
@@ -265,7 +266,7 @@ void ObjectItem::SampleSpeed() {
 }
 
 void ObjectItem::OnPointerDown(const engine::PointerEventData& /*event*/) {
-    if (Utils::IsPointerOverUIObject() || NoCollider || ForbidTouch)
+    if (Utils::IsPointerOverUIObject() || NoCollider || ForbidTouch || inFlight)
         return;
     if (TutorialCallback) {
         auto callback = std::move(TutorialCallback);
@@ -299,7 +300,7 @@ void ObjectItem::OnPointerDown(const engine::PointerEventData& /*event*/) {
 }
 
 void ObjectItem::OnPointerDrag(const engine::PointerEventData& /*event*/) {
-    if (NoCollider || ForbidTouch || Utils::IsPointerOverUIObject())
+    if (NoCollider || ForbidTouch || inFlight || Utils::IsPointerOverUIObject())
         return;
     SampleSpeed();
     const glm::vec3 p = TouchPoint();
@@ -320,7 +321,7 @@ void ObjectItem::OnPointerDrag(const engine::PointerEventData& /*event*/) {
 }
 
 void ObjectItem::OnPointerUp(const engine::PointerEventData& /*event*/) {
-    if (NoCollider || ForbidTouch)
+    if (NoCollider || ForbidTouch || inFlight)
         return;
     DragRelease();
 }

@@ -133,6 +133,7 @@ class ObjectItem final : public engine::Component {
     // The item's colliders (its object's and its children's).
     const std::vector<engine::Collider*>& Colliders() const { return colliders; }
     void SetTrigger(bool trigger);
+    bool InFlight() const { return inFlight; }
     // World box around all colliders; empty extents when there are none.
     engine::ColliderBounds CombinedBounds() const;
 
@@ -147,6 +148,9 @@ class ObjectItem final : public engine::Component {
     void TweenBodyPath(std::vector<glm::vec3> points, float duration, std::function<void()> onComplete);
 
     bool isAutoMerge = false;
+    // Handed to a flight (judging, collecting, pushing back, launching): a finger cannot take it
+    // until it is back to normal physics, or the flight's end would never come.
+    bool inFlight = false;
     std::vector<engine::Collider*> colliders;
 };
 

@@ -104,6 +104,7 @@ void ObjectItem::EnterFlight(bool zeroSpin) {
     rigidBody->IsKinematic(true);
     rigidBody->UseGravity(false);
     SetTrigger(true);
+    inFlight = true;
 }
 
 void ObjectItem::TweenBodyPath(std::vector<glm::vec3> points, float duration,
@@ -134,8 +135,12 @@ void ObjectItem::FlipInMatchPreview() {
         .OnComplete([self] {
             engine::Haptics::LightImpact();
             ObjectItem* item = self.Get();
-            if (item && item->OnFinished)
+            if (!item)
+                return;
+            if (item->OnFinished)
                 item->OnFinished(item, item->_match);
+            else
+                item->Reset(); // no zone took it (the clock had run out): it is a board item again
         });
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/anim/ParticleSystem.h"
 #include "engine/core/Transform.h"
+#include "engine/input/Input.h"
 #include "engine/platform/Haptics.h"
 #include "engine/resources/Resources.h"
 #include "game/board/PlayField.h"
@@ -60,6 +61,42 @@ TEST_F(ObjectItemMotionsTest, ReleasedInTheZoneTheItemTurnsOverThePlaceAndReport
     EXPECT_LT(AngleBetween(item->GetTransform().Rotation(), item->rotation), 0.5f);
     // Straight-down camera: the preview hangs right over the place.
     ExpectNear(item->GetTransform().Position(), place + glm::vec3(0, 0.9f + kHalfHeight, 0), 1e-3f);
+}
+
+// A finger on an item the zone is taking must not stop the flight halfway: the item would hang
+// over the hole, never collected, for the rest of the level.
+TEST_F(ObjectItemMotionsTest, AnItemInAFlightTakesNoFingerAndAFlipNoZoneAnswersGivesItBack) {
+    ObjectItem* item = HeldItem({0.3f, 2.5f, -3.5f});
+    item->Match(true, kHolePosition);
+    bool collected = false;
+    item->OnFinished = [&](ObjectItem* who, bool) { who->Collect(kHolePosition, [&] { collected = true; }); };
+    item->DragRelease();
+    StepUntil([&] { return item->InFlight() && item->OnFinished == nullptr; }, 0.05);
+    Step(8); // the flip is done and the collect under way
+    ASSERT_TRUE(item->GetGameObject().ActiveSelf());
+    const glm::vec3 at = item->GetTransform().Position();
+    engine::Input::FeedPointer(engine::PointerPhase::Down, ScreenPoint(at), 0);
+    Step();
+    EXPECT_FALSE(item->isDraging) << "the press is refused";
+    engine::Input::FeedPointer(engine::PointerPhase::Up, ScreenPoint(at), 0);
+    StepUntil([&] { return collected; }, 1.0);
+    EXPECT_TRUE(collected);
+    EXPECT_FALSE(item->GetGameObject().ActiveSelf()) << "back in the pool";
+
+    // Marked for a zone that set no report (the clock had run out): the flip ends on the board.
+    ObjectItem* orphan = HeldItem({-0.3f, 2.5f, -3.5f});
+    orphan->Match(true, kHolePosition);
+    orphan->DragRelease();
+    StepUntil([&] { return !orphan->InFlight(); }, 1.0);
+    EXPECT_FALSE(orphan->InFlight());
+    EXPECT_FALSE(orphan->rigidBody->IsKinematic());
+    EXPECT_TRUE(orphan->rigidBody->UseGravity());
+    Step(30);
+    engine::Input::FeedPointer(engine::PointerPhase::Down, ScreenPoint(orphan->GetTransform().Position()), 0);
+    Step();
+    EXPECT_TRUE(orphan->isDraging) << "a finger can take it again";
+    engine::Input::FeedPointer(engine::PointerPhase::Up, ScreenPoint(orphan->GetTransform().Position()), 0);
+    Step();
 }
 
 struct MergeCase {
