@@ -87,8 +87,7 @@ int StarsOfLevel(int stage) {
 // stage, the level's stars and no lost life, and a fresh start of the game agrees with the last row.
 TEST(BotStages, TheFirstTwentyStagesAreClearedInOrderWithTheCountersRight) {
     TempDir data("bot-stages");
-    // Seed 11 meets an item left untouchable in the match zone at stage 17; it is being looked into.
-    const Output run = Autoplay("--from 1 --to 20 --seed 12 --data-dir '" + data.Path().string() +
+    const Output run = Autoplay("--from 1 --to 20 --seed 11 --data-dir '" + data.Path().string() +
                                 "' --report '" + (data.Path() / "report.csv").string() + "' --plot '" +
                                 (data.Path() / "curve.png").string() + "'");
     ASSERT_EQ(run.status, 0);
