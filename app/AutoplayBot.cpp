@@ -358,9 +358,38 @@ bool AutoplayBot::Move(const Json& state, LevelAttempt& attempt) {
         return false; // the wanted items are all on their way; the cards turn next
     std::vector<const Json*> blocked;
     m_refused.clear();
+    if (OpenChest(state["level"], need, attempt))
+        return true;
     if (DragWanted(items, need, attempt, blocked))
         return true;
     return LiftCover(items, need, blocked, attempt);
+}
+
+// A wanted item the board lacks is locked in a small chest: its key, dropped on the chest, opens it.
+bool AutoplayBot::OpenChest(const Json& level, const std::map<std::string, int>& need, LevelAttempt& attempt) {
+    std::map<std::string, int> onBoard;
+    for (const auto& item : level["items"])
+        if (!OnItsWay(item))
+            ++onBoard[item["id"].get<std::string>()];
+    bool missing = false;
+    for (const auto& [id, count] : need)
+        missing = missing || onBoard[id] < count;
+    if (!missing || !level.contains("containers"))
+        return false;
+    for (const auto& chest : level["containers"]) {
+        if (chest["opened"] == true)
+            continue;
+        for (const auto& item : level["items"]) {
+            if (item["type"] != "key" || OnItsWay(item) || !Reachable(item))
+                continue;
+            if (Ok({{"cmd", "drag"}, {"uid", item["uid"]}, {"to", chest["position"]}, {"seconds", kDragSeconds}})) {
+                ++attempt.moves;
+                Advance(2); // the key turns, the chest opens and its contents jump out
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 // The highest wanted item a finger can take goes into the hole.

@@ -55,6 +55,7 @@ class AutoplayBot {
     void PlayAttempt(LevelAttempt& attempt);
     // One decision of the level loop; false when nothing could be done.
     bool Move(const Json& state, LevelAttempt& attempt);
+    bool OpenChest(const Json& level, const std::map<std::string, int>& need, LevelAttempt& attempt);
     bool DragWanted(const Json& items, const std::map<std::string, int>& need, LevelAttempt& attempt,
                     std::vector<const Json*>& blocked);
     bool LiftCover(const Json& items, const std::map<std::string, int>& need,

@@ -8,6 +8,7 @@
 #include "game/board/GeneratorObject.h"
 #include "game/board/ItemReach.h"
 #include "game/board/ObjectItem.h"
+#include "game/board/SmallChest.h"
 #include "game/data/MonoUtils.h"
 #include "game/data/StageManager.h"
 #include "game/play/CountDown.h"
@@ -125,6 +126,16 @@ void DescribeLevel(Json& state) {
                          {"reachable", !item->InFlight() && game::ItemReach::Of(*item).reachable}});
     }
     level["items"] = std::move(items);
+    // Containers stand on the board as a player sees them: a key opens a small chest.
+    Json containers = Json::array();
+    for (const game::SmallChest* chest : game::FindObjectsOfType<game::SmallChest>()) {
+        const glm::vec3 p = chest->GetTransform().Position();
+        containers.push_back({{"uid", chest->GetGameObject().InstanceId()},
+                              {"id", "smallChest"},
+                              {"position", {p.x, p.y, p.z}},
+                              {"opened", chest->Opened()}});
+    }
+    level["containers"] = std::move(containers);
     Json goals = Json::array();
     for (const game::GoalManager* row : game::FindObjectsOfType<game::GoalManager>())
         for (const game::GoalItem* card : row->GoalMaps)

@@ -56,6 +56,7 @@ class SmallChest final : public engine::Component {
     void HandleFinished(ObjectItem* item, bool isMatch);
     // Plays the opening and throws the contents out.
     void Open();
+    bool Opened() const { return m_opened; }
 
     // Where item i of n stands, from the chest, before it is launched: two rows, columns 0.5 apart.
     static glm::vec3 LaunchOffset(int index, int count);
