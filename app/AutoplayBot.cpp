@@ -366,7 +366,8 @@ bool AutoplayBot::Move(const Json& state, LevelAttempt& attempt) {
 }
 
 // A wanted item the board lacks is locked in a small chest: its key, dropped on the chest, opens it.
-bool AutoplayBot::OpenChest(const Json& level, const std::map<std::string, int>& need, LevelAttempt& attempt) {
+bool AutoplayBot::OpenChest(const Json& level, const std::map<std::string, int>& need,
+                            LevelAttempt& attempt) {
     std::map<std::string, int> onBoard;
     for (const auto& item : level["items"])
         if (!OnItsWay(item))
@@ -382,7 +383,10 @@ bool AutoplayBot::OpenChest(const Json& level, const std::map<std::string, int>&
         for (const auto& item : level["items"]) {
             if (item["type"] != "key" || OnItsWay(item) || !Reachable(item))
                 continue;
-            if (Ok({{"cmd", "drag"}, {"uid", item["uid"]}, {"to", chest["position"]}, {"seconds", kDragSeconds}})) {
+            if (Ok({{"cmd", "drag"},
+                    {"uid", item["uid"]},
+                    {"to", chest["position"]},
+                    {"seconds", kDragSeconds}})) {
                 ++attempt.moves;
                 Advance(2); // the key turns, the chest opens and its contents jump out
                 return true;
