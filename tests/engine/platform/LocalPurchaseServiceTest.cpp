@@ -48,4 +48,28 @@ TEST(LocalPurchaseServiceTest, AnUnreadableRecordFileIsKeptAsItIsAndTheStoreGoes
     })) << (log.empty() ? "" : log.back());
 }
 
+// Purchases belong to the account that made them; the store remembers who is signed in.
+TEST(LocalPurchaseServiceTest, RecordsAreKeptPerAccountAndTheSignedInAccountIsRemembered) {
+    testing_support::TempDir dir("store-accounts");
+    const std::filesystem::path file = dir.Path() / "store.db";
+    {
+        LocalPurchaseService store(file, "ann");
+        store.Initialize({{"RemoveAds", "$2.99", false}, {"150Coins", "$0.99", true}});
+        store.ScriptedOutcome(PurchaseOutcome::Accept);
+        store.Purchase("RemoveAds");
+        store.Purchase("150Coins");
+        store.Purchase("RemoveAds");
+        EXPECT_EQ(store.Owned(), std::vector<std::string>{"RemoveAds"}) << "consumables are not owned";
+        EXPECT_EQ(store.PendingTransactions().size(), 3u);
+        store.Account("bob");
+        EXPECT_TRUE(store.Owned().empty());
+        EXPECT_TRUE(store.PendingTransactions().empty());
+    }
+    LocalPurchaseService later(file);
+    EXPECT_EQ(later.Account(), "bob");
+    later.Account("ann");
+    EXPECT_EQ(later.Owned(), std::vector<std::string>{"RemoveAds"});
+    EXPECT_EQ(later.PendingTransactions().size(), 3u) << "nobody finished them";
+}
+
 } // namespace
