@@ -290,7 +290,7 @@ void LocalPurchaseService::OpenSheet(const StoreProduct& product) {
     panel->CornerRadius(40);
     GameObject& sheet = panel->GetGameObject();
     Caption(sheet, "Title", "Confirm your purchase", 52, {0, 290}, {1000, 90}, kInk)->Bold(true);
-    Caption(sheet, "Product", product.name, 64, {0, 170}, {1000, 100}, kInk);
+    Caption(sheet, "Product", product.title.empty() ? product.name : product.title, 64, {0, 170}, {1000, 100}, kInk);
     Caption(sheet, "Price", product.price, 72, {0, 60}, {600, 100}, {0.1f, 0.45f, 0.2f, 1})->Bold(true);
     Caption(sheet, "Account", "Account: " + m_account, 40, {0, -30}, {1000, 70}, kGrey);
     LabelledButton(sheet, kCancelButtonName, "Cancel", {-250, -170}, {400, 140}, {0.85f, 0.85f, 0.88f, 1}, kInk)

@@ -32,7 +32,7 @@ TEST(LocalPurchaseServiceTest, AnUnreadableRecordFileIsKeptAsItIsAndTheStoreGoes
     engine::Log::ClearRecent();
 
     LocalPurchaseService store(file, "ann");
-    store.Initialize({{"RemoveAds", "$2.99", false}});
+    store.Initialize({{"RemoveAds", "$2.99", false, ""}});
     std::vector<std::string> bought;
     store.OnPurchaseCompleted().AddListener(
         [&](const engine::StoreTransaction& transaction) { bought.push_back(transaction.product); });
@@ -54,7 +54,7 @@ TEST(LocalPurchaseServiceTest, RecordsAreKeptPerAccountAndTheSignedInAccountIsRe
     const std::filesystem::path file = dir.Path() / "store.db";
     {
         LocalPurchaseService store(file, "ann");
-        store.Initialize({{"RemoveAds", "$2.99", false}, {"150Coins", "$0.99", true}});
+        store.Initialize({{"RemoveAds", "$2.99", false, ""}, {"150Coins", "$0.99", true, ""}});
         store.ScriptedOutcome(PurchaseOutcome::Accept);
         store.Purchase("RemoveAds");
         store.Purchase("150Coins");
