@@ -60,7 +60,8 @@ Json Iap(const Json& request) {
         else if (*value == "none")
             outcome = std::optional<PurchaseOutcome>{};
         else
-            throw DriveError("'outcome' must be \"accept\", \"cancel\", \"fail\", \"kill\" or \"none\" (the sheet)");
+            throw DriveError(
+                "'outcome' must be \"accept\", \"cancel\", \"fail\", \"kill\" or \"none\" (the sheet)");
     }
     std::optional<bool> restoreFails;
     if (const std::optional<std::string> value = Text(request, "restore")) {

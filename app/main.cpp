@@ -22,8 +22,9 @@ int Run(int argc, char** argv) {
     cli.add_option("--store-dir", options.storeDir,
                    "Folder of the local store's purchase records (default: the per-user store folder; with "
                    "--data-dir, a 'store' folder inside it)");
-    cli.add_option("--store-account", options.storeAccount,
-                   "Store account to sign in to (remembered by the store; default: the last one, else local)");
+    cli.add_option(
+        "--store-account", options.storeAccount,
+        "Store account to sign in to (remembered by the store; default: the last one, else local)");
     cli.add_option("--report-host", options.reportHost, "host[:port] of the first-open report ('': off)")
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     cli.add_option("--net-probe", options.netProbe, "HTTPS address of the connectivity test ('': off)")

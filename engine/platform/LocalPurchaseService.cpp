@@ -38,7 +38,8 @@ class Statement {
     bool Ok() const { return m_ok; }
     Statement& Bind(int index, std::string_view text) {
         if (m_ok)
-            sqlite3_bind_text(m_statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(m_statement, index, text.data(), static_cast<int>(text.size()),
+                              SQLITE_TRANSIENT);
         return *this;
     }
     Statement& Bind(int index, int64_t value) {
@@ -72,7 +73,8 @@ bool Exec(sqlite3* db, const char* sql, std::string& error) {
 sqlite3* OpenRecords(const std::filesystem::path& file, std::string& error) {
     sqlite3* db = nullptr;
     const std::string name = file.empty() ? std::string(":memory:") : file.string();
-    if (sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK) {
         error = db ? sqlite3_errmsg(db) : "cannot open";
         sqlite3_close(db);
         return nullptr;
@@ -131,8 +133,9 @@ sqlite3* LocalPurchaseService::Db(bool create) const {
         if (m_db)
             return m_db;
         // The file is left as it is: it holds purchases that were paid for.
-        Log::Error("Store: the purchase records {} cannot be used ({}); purchases of this run are kept in memory",
-                   m_file.string(), error);
+        Log::Error(
+            "Store: the purchase records {} cannot be used ({}); purchases of this run are kept in memory",
+            m_file.string(), error);
         m_dbFailed = true;
     }
     m_db = OpenRecords({}, error);
@@ -197,13 +200,17 @@ std::optional<StoreTransaction> LocalPurchaseService::Charge(const StoreProduct&
     sqlite3* db = Db(true);
     StoreTransaction transaction{NewTransactionId(), product.name};
     Statement insert(db, "INSERT INTO purchases (id, account, product, consumable) VALUES (?, ?, ?, ?)");
-    insert.Bind(1, transaction.id).Bind(2, m_account).Bind(3, product.name).Bind(4, product.consumable ? 1 : 0);
+    insert.Bind(1, transaction.id)
+        .Bind(2, m_account)
+        .Bind(3, product.name)
+        .Bind(4, product.consumable ? 1 : 0);
     if (!db || !insert.Run()) {
         Log::Error("Store: the charge for '{}' could not be recorded ({}); nothing was charged", product.name,
                    db ? sqlite3_errmsg(db) : "no records");
         return std::nullopt;
     }
-    Log::Info("Store: '{}' charged to account '{}' (transaction {})", product.name, m_account, transaction.id);
+    Log::Info("Store: '{}' charged to account '{}' (transaction {})", product.name, m_account,
+              transaction.id);
     return transaction;
 }
 
@@ -223,7 +230,8 @@ void LocalPurchaseService::Conclude(const std::string& product, PurchaseOutcome 
             return;
         }
     }
-    Log::Info("Store: purchase of '{}' {}", product, outcome == PurchaseOutcome::Cancel ? "cancelled" : "failed");
+    Log::Info("Store: purchase of '{}' {}", product,
+              outcome == PurchaseOutcome::Cancel ? "cancelled" : "failed");
     Later([this, product] { m_onFailed.Invoke(product); });
 }
 
@@ -247,7 +255,8 @@ void LocalPurchaseService::FinishTransaction(std::string_view id) {
 
 std::vector<StoreTransaction> LocalPurchaseService::PendingTransactions() const {
     std::vector<StoreTransaction> pending;
-    Statement select(Db(false), "SELECT id, product FROM purchases WHERE account = ? AND finished = 0 ORDER BY rowid");
+    Statement select(Db(false),
+                     "SELECT id, product FROM purchases WHERE account = ? AND finished = 0 ORDER BY rowid");
     select.Bind(1, m_account);
     while (select.Row())
         pending.push_back({select.Text(0), select.Text(1)});
@@ -293,13 +302,16 @@ void LocalPurchaseService::OpenSheet(const StoreProduct& product) {
     panel->CornerRadius(40);
     GameObject& sheet = panel->GetGameObject();
     Caption(sheet, "Title", "Confirm your purchase", 52, {0, 290}, {1000, 90}, kInk)->Bold(true);
-    Caption(sheet, "Product", product.title.empty() ? product.name : product.title, 64, {0, 170}, {1000, 100}, kInk);
+    Caption(sheet, "Product", product.title.empty() ? product.name : product.title, 64, {0, 170}, {1000, 100},
+            kInk);
     Caption(sheet, "Price", product.price, 72, {0, 60}, {600, 100}, {0.1f, 0.45f, 0.2f, 1})->Bold(true);
     Caption(sheet, "Account", "Account: " + m_account, 40, {0, -30}, {1000, 70}, kGrey);
-    LabelledButton(sheet, kCancelButtonName, "Cancel", {-250, -170}, {400, 140}, {0.85f, 0.85f, 0.88f, 1}, kInk)
+    LabelledButton(sheet, kCancelButtonName, "Cancel", {-250, -170}, {400, 140}, {0.85f, 0.85f, 0.88f, 1},
+                   kInk)
         ->OnClick()
         .AddListener([this] { AnswerSheet(false); });
-    LabelledButton(sheet, kBuyButtonName, "Buy", {250, -170}, {400, 140}, {0.16f, 0.55f, 0.95f, 1}, {1, 1, 1, 1})
+    LabelledButton(sheet, kBuyButtonName, "Buy", {250, -170}, {400, 140}, {0.16f, 0.55f, 0.95f, 1},
+                   {1, 1, 1, 1})
         ->OnClick()
         .AddListener([this] { AnswerSheet(true); });
     Caption(sheet, "Note", "Local store: no real money is charged", 34, {0, -300}, {1000, 60}, kGrey);

@@ -48,7 +48,8 @@ void NativeAlert::Show(const std::string& title, const std::string& message) {
     face->message = message;
     Runtime::Current().System<AlertState>().alert = &root;
     Box(root, "Backdrop", {0, 0}, {1, 1}, {0, 0}, {0, 0}, {0, 0, 0, 0.45f});
-    Image* panel = Box(root, "Panel", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {820, 460}, {0.96f, 0.96f, 0.97f, 1});
+    Image* panel =
+        Box(root, "Panel", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {820, 460}, {0.96f, 0.96f, 0.97f, 1});
     panel->Shape(UiShape::RoundedRect);
     panel->CornerRadius(36);
     GameObject& box = panel->GetGameObject();

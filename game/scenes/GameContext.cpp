@@ -1,12 +1,12 @@
 #include "game/scenes/GameContext.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/resources/ItemTemplate.h"
 #include "game/board/ObjectItem.h"
 #include "game/data/ResLoader.h"
 #include "game/data/StageManager.h"
 #include "game/scenes/SaveNotice.h"
-#include "engine/core/Log.h"
 #include "game/store/PlyxADManager.h"
 #include "game/store/PlyxIAPManager.h"
 #include "game/store/ProductCatalogue.h"

@@ -71,7 +71,8 @@ void PlyxIAPManager::Service(engine::IPurchaseService* service) {
 engine::IPurchaseService& PlyxIAPManager::Service() {
     if (g_service)
         return *g_service;
-    engine::Log::Warn("PlyxIAPManager used before start-up installed a store; purchases are kept in memory only");
+    engine::Log::Warn(
+        "PlyxIAPManager used before start-up installed a store; purchases are kept in memory only");
     static engine::LocalPurchaseService fallback;
     g_service = &fallback;
     return fallback;
@@ -108,7 +109,8 @@ void PlyxIAPManager::OnEnable() {
     m_listeners = {
         service.OnPurchaseCompleted().AddListener(
             [this](const engine::StoreTransaction& transaction) { HandlePurchaseCompleted(transaction); }),
-        service.OnPurchaseFailed().AddListener([this](const std::string& name) { HandlePurchaseFailed(name); }),
+        service.OnPurchaseFailed().AddListener(
+            [this](const std::string& name) { HandlePurchaseFailed(name); }),
         service.OnRestoreCompleted().AddListener(
             [this](const std::vector<std::string>& products) { HandleRestoreCompleted(products); }),
         service.OnRestoreFailed().AddListener([this] { HandleRestoreFailed(); }),
@@ -151,7 +153,8 @@ std::string PlyxIAPManager::PriceText(const std::string& productName) const {
     return Service().PriceText(productName);
 }
 
-void PlyxIAPManager::GrantOnce(const engine::StoreTransaction& transaction, const std::function<void()>& grant) {
+void PlyxIAPManager::GrantOnce(const engine::StoreTransaction& transaction,
+                               const std::function<void()>& grant) {
     engine::SettingsStore& store = StageManager::Instance().Store();
     {
         // The grant and the note that it happened reach the disk together or not at all.
@@ -163,7 +166,8 @@ void PlyxIAPManager::GrantOnce(const engine::StoreTransaction& transaction, cons
     }
     if (!store.Flush()) {
         // Not on disk yet: the store keeps the charge, and the next start finds the note or grants.
-        engine::Log::Warn("Purchase of '{}' granted, but not yet saved; the store keeps it open", transaction.product);
+        engine::Log::Warn("Purchase of '{}' granted, but not yet saved; the store keeps it open",
+                          transaction.product);
         return;
     }
     Service().FinishTransaction(transaction.id);
@@ -188,12 +192,15 @@ void PlyxIAPManager::GrantPending() {
         }
         const ProductInfo* product = ProductCatalogue::Instance().Find(transaction.product);
         if (!product) {
-            engine::Log::Error("Purchase of '{}' (transaction {}) is not in the catalogue; kept for a later version",
-                               transaction.product, transaction.id);
+            engine::Log::Error(
+                "Purchase of '{}' (transaction {}) is not in the catalogue; kept for a later version",
+                transaction.product, transaction.id);
             continue;
         }
-        engine::Log::Info("Purchase of '{}' was charged but never granted; granting it now", transaction.product);
-        GameAnalytics::Purchase(StageManager::Instance().Stage(), transaction.product, PriceText(transaction.product));
+        engine::Log::Info("Purchase of '{}' was charged but never granted; granting it now",
+                          transaction.product);
+        GameAnalytics::Purchase(StageManager::Instance().Stage(), transaction.product,
+                                PriceText(transaction.product));
         GrantOnce(transaction, [product] { PurchaseGrant::Grant(*product); });
     }
     // Ids whose transactions the store no longer holds are done with.
@@ -211,11 +218,13 @@ void PlyxIAPManager::GrantPending() {
 void PlyxIAPManager::HandlePurchaseCompleted(const engine::StoreTransaction& transaction) {
     const std::string& name = transaction.product;
     if (!purchaseCallback) {
-        engine::Log::Error("Ops, we got a product purchase complete message that don't know who has invoked it, "
-                           "this should never happen? product name is :{}",
-                           name);
-        engine::Log::Error("Ops, if this product is removeads, then we have allready protected it , no worry, else "
-                           "you should check how this happens");
+        engine::Log::Error(
+            "Ops, we got a product purchase complete message that don't know who has invoked it, "
+            "this should never happen? product name is :{}",
+            name);
+        engine::Log::Error(
+            "Ops, if this product is removeads, then we have allready protected it , no worry, else "
+            "you should check how this happens");
         if (name == "RemoveAds")
             PlyxADManager::Instance().RemoveAds();
         // Left unfinished in the store, so it is granted in full at the next start.
@@ -245,10 +254,11 @@ void PlyxIAPManager::HandleRestoreCompleted(const std::vector<std::string>& prod
 }
 
 void BuyThroughStore(const std::string& productName, std::function<void(bool)> done) {
-    PlyxIAPManager::Instance().Purchase(productName, [done = std::move(done)](bool success, const std::string&) {
-        if (done)
-            done(success);
-    });
+    PlyxIAPManager::Instance().Purchase(productName,
+                                        [done = std::move(done)](bool success, const std::string&) {
+                                            if (done)
+                                                done(success);
+                                        });
 }
 
 void PlyxIAPManager::HandleRestoreFailed() {

@@ -72,7 +72,8 @@ std::optional<ProductInfo> ReadProduct(JsonReader& reader, const Json& entry, co
     if (price && price->empty())
         reader.Fault(field + ".price", "must not be empty");
     const Json* list = reader.Member(entry, "contents", field + ".contents", true);
-    std::optional<ProductContents> contents = list ? ReadContents(reader, *list, field + ".contents") : std::nullopt;
+    std::optional<ProductContents> contents =
+        list ? ReadContents(reader, *list, field + ".contents") : std::nullopt;
     if (!name || name->empty() || !price || price->empty() || !consumable || !contents)
         return std::nullopt;
     const std::optional<std::string> title = reader.String(entry, "title", field + ".title", false);
@@ -111,7 +112,8 @@ ProductCatalogue ProductCatalogue::FromText(std::string_view text, const std::st
     return catalogue;
 }
 
-ProductCatalogue ProductCatalogue::Load(const engine::Resources& resources, std::vector<std::string>& faults) {
+ProductCatalogue ProductCatalogue::Load(const engine::Resources& resources,
+                                        std::vector<std::string>& faults) {
     const std::string source = fmt::format("Product catalogue {}", kPath);
     std::string problem;
     const std::optional<std::string> text = resources.LoadText(kPath, problem);

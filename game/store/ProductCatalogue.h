@@ -35,8 +35,8 @@ class ProductCatalogue {
     static constexpr std::string_view kPath = "Json/store/Products";
     // The names the game's buttons buy; the file must sell each of them.
     static constexpr std::array<std::string_view, 13> kRequired = {
-        "MasterBundle", "SuperBundle",   "MegaBundle",      "GiantBundle",     "LegendaryBundle",
-        "150Coins",     "500Coins",      "1000Coins",       "2000Coins",       "Special Offer",
+        "MasterBundle",    "SuperBundle",     "MegaBundle", "GiantBundle", "LegendaryBundle",
+        "150Coins",        "500Coins",        "1000Coins",  "2000Coins",   "Special Offer",
         "Special Offer 2", "Special Offer 3", "RemoveAds"};
 
     // Reads a catalogue; every fault is appended naming source and field, and bad entries are left out.

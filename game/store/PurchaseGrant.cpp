@@ -45,7 +45,8 @@ void PurchaseGrant::Grant(const ProductInfo& product) {
     // A bought offer ends its window, as buying it from the offer would have.
     if (product.name == "Special Offer")
         store.SpecialOfferBuy(true);
-    if (product.name == "Special Offer" || product.name == "Special Offer 2" || product.name == "Special Offer 3")
+    if (product.name == "Special Offer" || product.name == "Special Offer 2" ||
+        product.name == "Special Offer 3")
         store.SetLimitedStart(0);
     UBus::Publish(UBusEventType::GOLD_UPDATE);
     UBus::Publish(UBusEventType::PROP_QUANTITY_UPDATE);

@@ -152,7 +152,8 @@ TEST_F(SettingsStoreTest, WritesUnderAFlushHoldReachTheDiskTogetherOrNotAtAll) {
                 store->SetInt("coins", 600);
             }
             store->SetString("granted", "t1");
-            EXPECT_FALSE(SettingsStore::Open(m_file)->HasKey("coins")) << "the inner hold's end does not write";
+            EXPECT_FALSE(SettingsStore::Open(m_file)->HasKey("coins"))
+                << "the inner hold's end does not write";
         }
         auto reader = SettingsStore::Open(m_file);
         EXPECT_EQ(reader->GetInt("coins"), 600);

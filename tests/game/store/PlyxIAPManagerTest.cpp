@@ -195,12 +195,15 @@ TEST_F(PurchaseTest, ACompletedPurchaseNobodyAskedForLogsBothErrorsAndOnlyRemove
     runtime->Advance(0.1);
     const std::vector<std::string> log = engine::Log::Recent();
     auto logged = [&](const std::string& text) {
-        return std::any_of(log.begin(), log.end(), [&](const std::string& line) { return line.find(text) != line.npos; });
+        return std::any_of(log.begin(), log.end(),
+                           [&](const std::string& line) { return line.find(text) != line.npos; });
     };
-    EXPECT_TRUE(logged("Ops, we got a product purchase complete message that don't know who has invoked it, this "
-                       "should never happen? product name is :Special Offer"));
-    EXPECT_TRUE(logged("Ops, if this product is removeads, then we have allready protected it , no worry, else you "
-                       "should check how this happens"));
+    EXPECT_TRUE(
+        logged("Ops, we got a product purchase complete message that don't know who has invoked it, this "
+               "should never happen? product name is :Special Offer"));
+    EXPECT_TRUE(
+        logged("Ops, if this product is removeads, then we have allready protected it , no worry, else you "
+               "should check how this happens"));
     EXPECT_EQ(Coins(), before);
     EXPECT_FALSE(ads->AdRemoved()) << "only \"RemoveAds\" itself removes adverts on this path";
 

@@ -57,7 +57,8 @@ TEST(ProductCatalogueTest, EveryBadEntryIsNamedWithItsFieldAndLeftOut) {
          "products[0].contents[0].count must be 1 to 100000 (is 0)"},
         {R"({"name": "X", "price": "", "consumable": true, "contents": [{"type": "HINT", "count": 1}]},)",
          "products[0].price must not be empty"},
-        {R"({"name": "X", "price": "$1", "consumable": true, "contents": []},)", "products[0].contents must give something"},
+        {R"({"name": "X", "price": "$1", "consumable": true, "contents": []},)",
+         "products[0].contents must give something"},
         {R"({"name": "X", "title": 7, "price": "$1", "consumable": true, "contents": [{"type": "HINT", "count": 1}]},)",
          "products[0].title must be a string (is number)"},
         {R"({"name": "MasterBundle", "price": "$1", "consumable": true, "contents": [{"type": "HINT", "count": 1}]},)",
@@ -66,7 +67,8 @@ TEST(ProductCatalogueTest, EveryBadEntryIsNamedWithItsFieldAndLeftOut) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.extra);
         std::vector<std::string> faults;
-        const ProductCatalogue catalogue = ProductCatalogue::FromText(CatalogueWith(c.extra), "Products", faults);
+        const ProductCatalogue catalogue =
+            ProductCatalogue::FromText(CatalogueWith(c.extra), "Products", faults);
         ASSERT_EQ(faults.size(), 1u) << (faults.empty() ? "" : faults[0] + " / " + faults.back());
         EXPECT_EQ(faults[0], "Products: " + c.fault);
         EXPECT_EQ(catalogue.Products().size(), ProductCatalogue::kRequired.size());
