@@ -25,6 +25,8 @@ constexpr int kTriesPerRound = 400;
 constexpr int kStuckRounds = 3;
 // An item lifted away this often is tried last.
 constexpr int kLiftsBeforeLast = 2;
+// Covering items lifted away without any card counting down before the bot reaches for a prop.
+constexpr int kLiftsBeforeProp = 25;
 // Longer than any flight into the hole takes, from the zone's mark to the card.
 constexpr double kArrivalSeconds = 2;
 
@@ -227,8 +229,10 @@ void AutoplayBot::Watch(const Json& state) {
     int left = 0;
     for (const auto& goal : level["goals"])
         left += goal["amount"].get<int>();
-    if (m_leftBefore >= 0 && left < m_leftBefore)
+    if (m_leftBefore >= 0 && left < m_leftBefore) {
         ++m_countedDown;
+        m_liftsSinceProgress = 0;
+    }
     m_leftBefore = left;
     for (const auto& item : level["items"]) {
         const uint64_t uid = item["uid"].get<uint64_t>();
@@ -288,6 +292,7 @@ void AutoplayBot::PlayAttempt(LevelAttempt& attempt) {
     m_matchedSince.clear();
     m_refused.clear();
     m_countedDown = 0;
+    m_liftsSinceProgress = 0;
     m_leftBefore = -1;
     Json state = State();
     const Json& timer = state["level"]["timer"];
@@ -360,12 +365,18 @@ bool AutoplayBot::Move(const Json& state, LevelAttempt& attempt) {
     m_refused.clear();
     if (OpenChest(state["level"], need, attempt))
         return true;
+    // Digging on and on without a card counting down: a player tries a prop.
+    if (m_liftsSinceProgress >= kLiftsBeforeProp && UseProp(attempt)) {
+        m_liftsSinceProgress = 0;
+        return true;
+    }
     if (DragWanted(items, need, attempt, blocked))
         return true;
     return LiftCover(items, need, blocked, attempt);
 }
 
-// A wanted item the board lacks is locked in a small chest: its key, dropped on the chest, opens it.
+// A wanted item the board lacks is locked in a container: a mystery box opens in the hole, a small
+// chest opens when its key is dropped on it.
 bool AutoplayBot::OpenChest(const Json& level, const std::map<std::string, int>& need,
                             LevelAttempt& attempt) {
     std::map<std::string, int> onBoard;
@@ -375,23 +386,25 @@ bool AutoplayBot::OpenChest(const Json& level, const std::map<std::string, int>&
     bool missing = false;
     for (const auto& [id, count] : need)
         missing = missing || onBoard[id] < count;
-    if (!missing || !level.contains("containers"))
+    if (!missing)
         return false;
+    auto drop = [&](const Json& item, const Json& to, double opening) {
+        if (!Ok({{"cmd", "drag"}, {"uid", item["uid"]}, {"to", to}, {"seconds", kDragSeconds}}))
+            return false;
+        ++attempt.moves;
+        Advance(opening);
+        return true;
+    };
+    for (const auto& item : level["items"])
+        if (item["type"] == "mysteryBox" && !OnItsWay(item) && Reachable(item) && drop(item, "hole", 2))
+            return true;
     for (const auto& chest : level["containers"]) {
         if (chest["opened"] == true)
             continue;
-        for (const auto& item : level["items"]) {
-            if (item["type"] != "key" || OnItsWay(item) || !Reachable(item))
-                continue;
-            if (Ok({{"cmd", "drag"},
-                    {"uid", item["uid"]},
-                    {"to", chest["position"]},
-                    {"seconds", kDragSeconds}})) {
-                ++attempt.moves;
-                Advance(2); // the key turns, the chest opens and its contents jump out
+        for (const auto& item : level["items"])
+            if (item["type"] == "key" && !OnItsWay(item) && Reachable(item) &&
+                drop(item, chest["position"], 2))
                 return true;
-            }
-        }
     }
     return false;
 }
@@ -468,6 +481,7 @@ bool AutoplayBot::LiftCover(const Json& items, const std::map<std::string, int>&
         if (Ok({{"cmd", "drag"}, {"uid", item["uid"]}, {"to", "away"}, {"seconds", kDragSeconds}})) {
             ++m_lifted[item["uid"].get<uint64_t>()];
             ++attempt.pushedBack;
+            ++m_liftsSinceProgress;
             Advance(kSettleSeconds);
             return true;
         }

@@ -77,6 +77,7 @@ class AutoplayBot {
     std::set<uint64_t> m_refused;              // wanted items a finger could not take at the last look
     int m_countedDown = 0;                     // looks at which the goals had fewer items left
     int m_leftBefore = -1;
+    int m_liftsSinceProgress = 0; // covering items lifted away since a card last counted down
     double m_now = 0;
     bool m_sawNoProps = false;
 };
