@@ -1,6 +1,7 @@
 #include "app/AppOptions.h"
 #include "app/Autoplay.h"
 #include "app/Commands.h"
+#include "game/data/PileCode.h"
 
 #include <CLI/CLI.hpp>
 
@@ -19,6 +20,11 @@ int Run(int argc, char** argv) {
     cli.add_option("--data-dir", options.dataDir, "Folder for the player's progress and logs");
     cli.add_option("--content", options.contentDir, "Content folder (default: next to the program)");
     cli.add_option("--seed", options.seed, "Seed for the random generator");
+    cli.add_option("--pile", options.pile, "Pile code: every level attempt replays that pile")
+        ->check([](const std::string& code) {
+            std::string why;
+            return game::PileCode::Decode(code, &why) ? std::string() : "--pile: " + why;
+        });
     cli.add_option("--report-host", options.reportHost, "host[:port] of the first-open report ('': off)")
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     cli.add_option("--net-probe", options.netProbe, "HTTPS address of the connectivity test ('': off)")
