@@ -271,9 +271,16 @@ void BuildMainScene(engine::Scene&, GameContext& context) {
 
     PopupMananger* popups = BuildLevelPopups();
     PropsManager* props = BuildPropsBar(canvas, match, popups, kBottomBarHeight);
-    // A practice run takes nothing from the stocks: its props bar is away.
-    if (PracticeMode::Active())
+    // A practice run takes nothing from the stocks: its props bar is away. The timer's corner says
+    // what kind of run this is.
+    if (PracticeMode::Active()) {
         props->GetGameObject().SetActive(false);
+        engine::Text* badge = Label(canvas, "PracticeBadge", I18n::Instance().Translate("Practice"), 56,
+                                    palette::Gold, {320, 90});
+        engine::RectTransform& rect = engine::RectTransform::Of(badge->GetGameObject());
+        rect.Anchors({0.5f, 1}, {0.5f, 1});
+        rect.AnchoredPosition({330, PracticeMode::TimerOn() ? -330.0f : -250.0f});
+    }
     Tutorial* tutorial = BuildTutorial(&hole->GetTransform());
     goals->GoalCardTutorial = [tutorial = engine::Ref<Tutorial>(tutorial)](const glm::vec3& card) {
         if (!tutorial)
