@@ -29,7 +29,8 @@ std::optional<uint32_t> PileCode::Decode(std::string_view code, std::string* why
         const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         const size_t digit = kAlphabet.find(upper);
         if (digit == std::string_view::npos)
-            return fail(std::string("'") + c + "' is not in pile codes (they use " + std::string(kAlphabet) + ")");
+            return fail(std::string("'") + c + "' is not in pile codes (they use " + std::string(kAlphabet) +
+                        ")");
         seed = seed * static_cast<uint32_t>(kAlphabet.size()) + static_cast<uint32_t>(digit);
     }
     return seed;

@@ -57,8 +57,9 @@ void PracticeSelect::Refresh() {
                            : text.Translate("Pile: a new one each time"));
     }
     if (engine::Text* note = message.Get())
-        note->Value(text.Translate(cleared > 0 ? "Pick a level you have cleared."
-                                               : "Clear a level first: practice replays the levels you have won."));
+        note->Value(text.Translate(cleared > 0
+                                       ? "Pick a level you have cleared."
+                                       : "Clear a level first: practice replays the levels you have won."));
 }
 
 void PracticeSelect::Pick(int slot) {

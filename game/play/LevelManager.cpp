@@ -203,7 +203,8 @@ void LevelManager::HandleTimeOut() {
 }
 
 void LevelManager::HandleChecked(PopupWidget widget, engine::GameObject* popup) {
-    if (PracticeMode::Active() && (widget == PopupWidget::GAME_PAUSE || widget == PopupWidget::PRACTICE_END)) {
+    if (PracticeMode::Active() &&
+        (widget == PopupWidget::GAME_PAUSE || widget == PopupWidget::PRACTICE_END)) {
         // Another go at the same level, for nothing.
         Hide(PopupWidget::PRACTICE_END);
         m_practiceDone = false;
@@ -243,7 +244,8 @@ void LevelManager::HandleChecked(PopupWidget widget, engine::GameObject* popup) 
 }
 
 void LevelManager::HandleCanle(PopupWidget widget, engine::GameObject* popup) {
-    if (PracticeMode::Active() && (widget == PopupWidget::GAME_PAUSE || widget == PopupWidget::PRACTICE_END)) {
+    if (PracticeMode::Active() &&
+        (widget == PopupWidget::GAME_PAUSE || widget == PopupWidget::PRACTICE_END)) {
         engine::SceneManager::LoadScene("Home");
         return;
     }

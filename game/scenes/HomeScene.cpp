@@ -298,8 +298,8 @@ void BuildHomeScene(engine::Scene&, GameContext& context) {
                    home->Popup("store");
            });
     // Replays of cleared levels, once there is one.
-    engine::Button* practice = Button(canvas, "PracticeButton", I18n::Instance().Translate("Practice"), {0.5f, 1},
-                                      {0, -250}, {340, 100}, palette::Night, [owner] {
+    engine::Button* practice = Button(canvas, "PracticeButton", I18n::Instance().Translate("Practice"),
+                                      {0.5f, 1}, {0, -250}, {340, 100}, palette::Night, [owner] {
                                           if (HomePage* home = owner.Get())
                                               home->Popup("practice");
                                       });

@@ -71,8 +71,10 @@ engine::GameObject* BuildPracticeSelectPopup(engine::Transform* parent) {
     select->grid = grid;
     // Four by four, each a finger's width: 190 x 130 reference units.
     for (int i = 0; i < PracticeSelect::kPerPage; ++i) {
-        const glm::vec2 at{-330 + 220.0f * static_cast<float>(i % 4), 390 - 160.0f * static_cast<float>(i / 4)};
-        engine::Button* slot = RawButton(*grid, "Level" + std::to_string(i + 1), "", at, {190, 130}, popup::Neutral);
+        const glm::vec2 at{-330 + 220.0f * static_cast<float>(i % 4),
+                           390 - 160.0f * static_cast<float>(i / 4)};
+        engine::Button* slot =
+            RawButton(*grid, "Level" + std::to_string(i + 1), "", at, {190, 130}, popup::Neutral);
         OnTap(slot, [self, i] {
             if (PracticeSelect* picker = self.Get())
                 picker->Pick(i);
@@ -103,13 +105,14 @@ engine::GameObject* BuildPracticeSelectPopup(engine::Transform* parent) {
 
     select->pileText = kit::Label(border, "Pile", "", 44, popup::Ink, {860, 80});
     kit::Place(select->pileText.Get(), {0, -530});
-    engine::Button* code = kit::PlainButton(border, "EnterCode", "Enter code", {-205, -650}, {410, 120},
-                                            popup::Confirm);
+    engine::Button* code =
+        kit::PlainButton(border, "EnterCode", "Enter code", {-205, -650}, {410, 120}, popup::Confirm);
     OnTap(code, [self] {
         if (PracticeSelect* picker = self.Get())
             picker->EnterCode();
     });
-    engine::Button* any = kit::PlainButton(border, "AnyPile", "New pile", {225, -650}, {370, 120}, popup::Neutral);
+    engine::Button* any =
+        kit::PlainButton(border, "AnyPile", "New pile", {225, -650}, {370, 120}, popup::Neutral);
     OnTap(any, [self] {
         if (PracticeSelect* picker = self.Get())
             picker->AnyPile();
@@ -119,7 +122,8 @@ engine::GameObject* BuildPracticeSelectPopup(engine::Transform* parent) {
 
 engine::GameObject* BuildPileCodePopup(engine::Transform* parent) {
     constexpr glm::vec2 kBorder{980, 1300};
-    kit::PopupParts parts = kit::PopupFrame(parent, "PILE_CODE", PopupWidget::PILE_CODE, kBorder, "Pile code");
+    kit::PopupParts parts =
+        kit::PopupFrame(parent, "PILE_CODE", PopupWidget::PILE_CODE, kBorder, "Pile code");
     engine::GameObject& border = parts.border->GetGameObject();
     parts.frame->ClosedButton = kit::CloseCross(parts);
     auto* entry = parts.root->AddComponent<PileCodeEntry>();
@@ -138,13 +142,14 @@ engine::GameObject* BuildPileCodePopup(engine::Transform* parent) {
     engine::GameObject* keys = Holder(border, "Keys");
     const auto& alphabet = PileCode::kAlphabet;
     auto cell = [](int column, int row) {
-        return glm::vec2{-362.5f + 145.0f * static_cast<float>(column), 210 - 135.0f * static_cast<float>(row)};
+        return glm::vec2{-362.5f + 145.0f * static_cast<float>(column),
+                         210 - 135.0f * static_cast<float>(row)};
     };
     for (size_t i = 0; i < alphabet.size(); ++i) {
         const char key = alphabet[i];
-        engine::Button* button = RawButton(*keys, std::string("Key") + key, std::string(1, key),
-                                           cell(static_cast<int>(i % 6), static_cast<int>(i / 6)), {130, 120},
-                                           popup::Neutral);
+        engine::Button* button =
+            RawButton(*keys, std::string("Key") + key, std::string(1, key),
+                      cell(static_cast<int>(i % 6), static_cast<int>(i / 6)), {130, 120}, popup::Neutral);
         OnTap(button, [self, key] {
             if (PileCodeEntry* typing = self.Get())
                 typing->Press(key);
@@ -178,7 +183,8 @@ engine::GameObject* BuildPracticeEndPopup(engine::Transform* parent) {
     kit::BodyText(border, "Message", "Practice complete", {0, 120}, {760, 140}, 64);
     parts.frame->CheckedButton =
         kit::PlainButton(border, "Again", "Play again", {0, -90}, {560, 140}, popup::Neutral);
-    parts.frame->CanledButton = kit::PlainButton(border, "Home", "Home", {0, -260}, {560, 140}, popup::Confirm);
+    parts.frame->CanledButton =
+        kit::PlainButton(border, "Home", "Home", {0, -260}, {560, 140}, popup::Confirm);
     return parts.root;
 }
 

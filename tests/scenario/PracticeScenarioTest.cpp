@@ -24,7 +24,8 @@ bool PopupOpen(const Json& state, const std::string& popup) {
 // A returning player on stage `stage`: the store's stage is set before the game reads it.
 void SetStage(const std::filesystem::path& data, int stage) {
     const auto answers = testing_support::RunDrive(
-        data, {R"({"cmd":"settings","set":{"stage_key":)" + std::to_string(stage - 1) + "}}", R"({"cmd":"quit"})"});
+        data,
+        {R"({"cmd":"settings","set":{"stage_key":)" + std::to_string(stage - 1) + "}}", R"({"cmd":"quit"})"});
     ASSERT_EQ(answers.front()["ok"], true) << answers.front().dump();
 }
 
@@ -48,10 +49,12 @@ bool ClearLevel(DriveProcess& drive, const std::string& until, std::vector<Json>
                 wanted.insert(goal["id"].get<std::string>());
         bool dragged = false;
         for (const auto& item : state["level"]["items"]) {
-            if (item["match"] == true || !wanted.count(item["id"].get<std::string>()) || item["reachable"] != true)
+            if (item["match"] == true || !wanted.count(item["id"].get<std::string>()) ||
+                item["reachable"] != true)
                 continue;
             dragged =
-                drive.Send({{"cmd", "drag"}, {"uid", item["uid"]}, {"to", "hole"}, {"seconds", 0.5}})["ok"] == true;
+                drive.Send({{"cmd", "drag"}, {"uid", item["uid"]}, {"to", "hole"}, {"seconds", 0.5}})["ok"] ==
+                true;
             if (dragged)
                 break;
         }
@@ -72,7 +75,7 @@ void StartPractice(DriveProcess& drive, int stage) {
 }
 
 void ExpectNoPlayReported(const std::vector<Json>& events) {
-    static const std::set<std::string> play{"game_start", "game_finish", "game_timeout", "props_consume",
+    static const std::set<std::string> play{"game_start",   "game_finish", "game_timeout", "props_consume",
                                             "props_obtain", "coin_obtain", "coin_consume", "star_obtain"};
     for (const Json& event : events)
         EXPECT_FALSE(play.count(event["event"].get<std::string>())) << event.dump();
@@ -100,7 +103,8 @@ void ExpectSameBoard(const Json& a, const Json& b) {
         SCOPED_TRACE("item " + std::to_string(i));
         EXPECT_EQ(left[i].first, right[i].first);
         for (int axis = 0; axis < 3; ++axis)
-            EXPECT_NEAR(left[i].second[static_cast<size_t>(axis)], right[i].second[static_cast<size_t>(axis)], 1e-4);
+            EXPECT_NEAR(left[i].second[static_cast<size_t>(axis)], right[i].second[static_cast<size_t>(axis)],
+                        1e-4);
     }
 }
 

@@ -1,5 +1,5 @@
-#include "game/data/Level.h"
 #include "game/data/PileCode.h"
+#include "game/data/Level.h"
 #include "game/data/PileSeed.h"
 #include "game/data/PracticeMode.h"
 
@@ -15,7 +15,8 @@ using game::PileCode;
 using game::PileSeed;
 
 TEST(PileCode, EveryCodeNamesOneSeedAndReadsBackAsItself) {
-    for (const uint32_t seed : {0u, 1u, 21u, 22u, 484u, 123456u, PileCode::Space() / 2, PileCode::Space() - 1}) {
+    for (const uint32_t seed :
+         {0u, 1u, 21u, 22u, 484u, 123456u, PileCode::Space() / 2, PileCode::Space() - 1}) {
         const std::string code = PileCode::Encode(seed);
         SCOPED_TRACE(code);
         ASSERT_EQ(code.size(), 6u);
@@ -23,7 +24,8 @@ TEST(PileCode, EveryCodeNamesOneSeedAndReadsBackAsItself) {
     }
     EXPECT_EQ(PileCode::Encode(0), "333333");
     EXPECT_EQ(PileCode::Encode(PileCode::Space() - 1), "YYYYYY");
-    EXPECT_EQ(PileCode::Encode(PileCode::Space() + 5), PileCode::Encode(5)) << "seeds wrap into the code space";
+    EXPECT_EQ(PileCode::Encode(PileCode::Space() + 5), PileCode::Encode(5))
+        << "seeds wrap into the code space";
     EXPECT_EQ(PileCode::Decode("ac4ftw"), PileCode::Decode("AC4FTW")) << "small letters read as capitals";
 }
 
