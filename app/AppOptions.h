@@ -16,6 +16,8 @@ struct AppOptions {
     std::string storeDir;
     std::string storeAccount;
     std::optional<uint32_t> seed;
+    // The pile code every level attempt of the run replays (checked on the command line).
+    std::optional<std::string> pile;
     std::string screenshot;
     int frames = 0;
     // Frame cap of the window; none given: 60 when vsync does not hold the window back, and no

@@ -100,7 +100,7 @@ DriveSession::DriveSession(GameHost& host) : m_host(host) {
     m_handlers["tap"] = [this](const Json& r) { return Tap(r); };
     m_handlers["app"] = [this](const Json& r) { return App(r); };
     AddAlternatives("until", {"scene", "popup"});
-    AddAlternatives("settings", {"get", "set", "delete"});
+    AddAlternatives("settings", {"get", "all", "set", "delete"});
     AddAlternatives("clock", {"shiftSeconds", "setTicks"});
     AddBoardCommands(*this, host);
     AddAdCommands(*this, host);
@@ -340,17 +340,29 @@ DriveSession::Json DriveSession::App(const Json& request) {
     return Json{{"phase", phase}};
 }
 
+namespace {
+// A key holds an integer or a text; an empty text reads as the integer when one is stored.
+DriveSession::Json StoredValue(const engine::SettingsStore& store, const std::string& key) {
+    if (!store.HasKey(key))
+        return nullptr;
+    const std::string text = store.GetString(key, "\x01");
+    if (text != "\x01")
+        return text;
+    return store.GetInt(key);
+}
+} // namespace
+
 DriveSession::Json DriveSession::Settings(const Json& request) {
     engine::SettingsStore& store = m_host.Store();
     if (request.contains("get")) {
         const std::string key = request["get"].get<std::string>();
-        if (!store.HasKey(key))
-            return Json{{"key", key}, {"value", nullptr}};
-        // A key holds an integer or a text; an empty text reads as the integer when one is stored.
-        const std::string text = store.GetString(key, "\x01");
-        if (text != "\x01")
-            return Json{{"key", key}, {"value", text}};
-        return Json{{"key", key}, {"value", store.GetInt(key)}};
+        return Json{{"key", key}, {"value", StoredValue(store, key)}};
+    }
+    if (request.contains("all")) {
+        Json values = Json::object();
+        for (const std::string& key : store.Keys())
+            values[key] = StoredValue(store, key);
+        return Json{{"values", std::move(values)}};
     }
     if (request.contains("set")) {
         const auto& values = request["set"];
@@ -372,7 +384,7 @@ DriveSession::Json DriveSession::Settings(const Json& request) {
         FlushOrFail(store);
         return Json::object();
     }
-    throw DriveError("'settings' needs \"get\", \"set\" or \"delete\"");
+    throw DriveError("'settings' needs \"get\", \"all\", \"set\" or \"delete\"");
 }
 
 DriveSession::Json DriveSession::Clock(const Json& request) {

@@ -12,6 +12,9 @@
 #include "game/board/ObjectItem.h"
 #include "game/board/SmallChest.h"
 #include "game/data/MonoUtils.h"
+#include "game/data/PileCode.h"
+#include "game/data/PileSeed.h"
+#include "game/data/PracticeMode.h"
 #include "game/data/StageManager.h"
 #include "game/play/CountDown.h"
 #include "game/play/GoalItem.h"
@@ -148,6 +151,16 @@ void DescribeLevel(Json& state) {
     for (const game::CountDown* timer : game::FindObjectsOfType<game::CountDown>(true))
         level["timer"] = DescribeTimer(*timer);
     level["starReward"] = game::MonoUtils::StarReward;
+    const std::optional<uint32_t> pile = game::PileSeed::Current();
+    level["pile"] = pile ? Json(game::PileCode::Encode(*pile)) : Json(nullptr);
+}
+
+Json DescribePractice() {
+    const std::optional<uint32_t> chosen = game::PracticeMode::ChosenPile();
+    return Json{{"on", game::PracticeMode::Active()},
+                {"stage", game::PracticeMode::Active() ? Json(game::PracticeMode::Stage()) : Json(nullptr)},
+                {"timer", game::PracticeMode::TimerOn() ? "on" : "off"},
+                {"pile", chosen ? Json(game::PileCode::Encode(*chosen)) : Json(nullptr)}};
 }
 
 } // namespace
@@ -197,6 +210,7 @@ void DescribeGame(Json& state) {
         state["ads"] = DescribeAds();
     game::FirstOpenReport::Describe(state);
     DescribeLevel(state);
+    state["practice"] = DescribePractice();
     DescribeHome(state);
 }
 

@@ -3,6 +3,8 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "game/data/PileCode.h"
+#include "game/data/PileSeed.h"
 #include "game/scenes/GameContext.h"
 #include "game/scenes/Scenes.h"
 #include "game/services/ABTestUtils.h"
@@ -46,6 +48,8 @@ GameHost::GameHost(const AppOptions& options, bool headless) : m_dataDir(Resolve
     engine::Log::Init(m_dataDir);
     if (options.seed)
         engine::Random::Seed(*options.seed);
+    if (options.pile)
+        game::PileSeed::Force(game::PileCode::Decode(*options.pile));
     m_resources = std::make_unique<engine::Resources>(engine::Resources::FindContentDir(options.contentDir));
     engine::Resources::SetInstance(m_resources.get());
     m_store = engine::SettingsStore::Open(m_dataDir / "settings.db");

@@ -1,6 +1,7 @@
 #include "app/AppOptions.h"
 #include "app/Autoplay.h"
 #include "app/Commands.h"
+#include "game/data/PileCode.h"
 
 #include <CLI/CLI.hpp>
 
@@ -25,6 +26,11 @@ int Run(int argc, char** argv) {
     cli.add_option(
         "--store-account", options.storeAccount,
         "Store account to sign in to (remembered by the store; default: the last one, else local)");
+    cli.add_option("--pile", options.pile, "Pile code: every level attempt replays that pile")
+        ->check([](const std::string& code) {
+            std::string why;
+            return game::PileCode::Decode(code, &why) ? std::string() : "--pile: " + why;
+        });
     cli.add_option("--report-host", options.reportHost, "host[:port] of the first-open report ('': off)")
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     cli.add_option("--net-probe", options.netProbe, "HTTPS address of the connectivity test ('': off)")

@@ -258,6 +258,14 @@ bool SettingsStore::HasKey(std::string_view key) const {
     return m_values.contains(key);
 }
 
+std::vector<std::string> SettingsStore::Keys() const {
+    std::vector<std::string> keys;
+    keys.reserve(m_values.size());
+    for (const auto& entry : m_values)
+        keys.push_back(entry.first);
+    return keys;
+}
+
 void SettingsStore::DeleteKey(std::string_view key) {
     Put(key, std::nullopt);
 }

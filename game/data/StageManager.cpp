@@ -138,6 +138,24 @@ void StageManager::ResolveCurrent(const ResLoader& loader) {
     }
 }
 
+std::shared_ptr<Level> StageManager::LevelOf(int stageNumber, const ResLoader& loader) const {
+    const std::string file = engine::Format(path, stageNumber);
+    if (stageNumber < 1 || !m_resources.Exists(file)) {
+        return nullptr;
+    }
+    std::shared_ptr<Level> level = Level::FromFile(m_resources, file);
+    level->stage = stageNumber;
+    if (level->Playable()) {
+        std::vector<std::string> faults;
+        if (!loader.CheckLevel(*level, faults)) {
+            for (const std::string& fault : faults) {
+                level->AddFault(fault);
+            }
+        }
+    }
+    return level;
+}
+
 bool StageManager::CanPlayCurrent() {
     return current && current->Playable();
 }

@@ -107,6 +107,9 @@ class StageManager {
     // The current level can be started; otherwise LevelFault says why.
     bool CanPlayCurrent();
     std::string LevelFault();
+    // Another stage's level, loaded and resolved, the store untouched (a replay of a level already
+    // cleared); null when it has no file. An unplayable one carries its faults.
+    std::shared_ptr<Level> LevelOf(int stageNumber, const ResLoader& loader) const;
 
     // Counters: Get reads with the default, Set stores, Add stores the sum and returns it.
     int GetPropHintCount() const;

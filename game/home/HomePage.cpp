@@ -180,6 +180,8 @@ void HomePage::Popup(const std::string& widgit) {
             Open(PopupWidget::NO_MORE_LIFE);
     } else if (widgit == "limitOffer") {
         Open(PopupWidget::SPECIAL_OFFER);
+    } else if (widgit == "practice") {
+        Open(PopupWidget::PRACTICE_SELECT);
     } else if (widgit == "setting") {
         Open(PopupWidget::SETTING_PAGE);
     } else if (widgit == "multiReward") {

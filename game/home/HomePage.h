@@ -43,7 +43,8 @@ class HomePage final : public engine::Component {
     std::function<void(const std::string& product, std::function<void(bool)> done)> Purchase;
 
     void OnStart();
-    // "getmorelife", "setting", "multiReward", "store", "failed", "limitOffer"; others do nothing.
+    // "getmorelife", "setting", "multiReward", "store", "failed", "limitOffer", "practice"; others do
+    // nothing.
     void Popup(const std::string& widgit);
 
     // "10", "20", "40", "80", "next", "back", "next5", "back5": jumps to that level (tests).

@@ -2,12 +2,17 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "game/data/MonoUtils.h"
+#include "game/data/PileCode.h"
+#include "game/data/PileSeed.h"
+#include "game/data/PracticeMode.h"
 #include "game/data/StageManager.h"
 #include "game/data/UBus.h"
 #include "game/play/OneMoreChange.h"
 #include "game/services/AudioManager.h"
 #include "game/services/GameEndPopUp.h"
+#include "game/services/I18n.h"
 
 namespace game {
 
@@ -29,6 +34,10 @@ void GamePause::OnEnable() {
     if (game::OneMoreChange* loss = OneMoreChange.Get())
         loss->StarQuantity(MonoUtils::StarReward);
     ShowPanels(false);
+    if (engine::Text* pile = PileText.Get()) {
+        const std::optional<uint32_t> seed = PileSeed::Current();
+        pile->Value(seed ? I18n::Instance().Translate("Pile code: {0}", {PileCode::Encode(*seed)}) : "");
+    }
     UBus::Publish(UBusEventType::TIME_STOP);
 }
 
@@ -43,6 +52,12 @@ void GamePause::Replay() {
 }
 
 void GamePause::Continue() {
+    if (PracticeMode::Active()) {
+        AudioManager::Instance()->PlayNewSound("Click");
+        if (GameEndPopUp* frame = Frame())
+            frame->OnCheckedClick();
+        return;
+    }
     ShowCheckPanel();
 }
 
@@ -52,6 +67,13 @@ void GamePause::ShowCheckPanel() {
 }
 
 void GamePause::Home() {
+    if (PracticeMode::Active()) {
+        AudioManager::Instance()->PlayNewSound("Click");
+        isHome = true;
+        if (GameEndPopUp* frame = Frame())
+            frame->OnCanledClick();
+        return;
+    }
     SelectType = PauseSelected::Home;
     const StageManager& store = StageManager::Instance();
     if (MonoUtils::StarReward <= 0 && store.UfoStep() <= 0 && store.LifeNoLimited()) {

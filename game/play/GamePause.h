@@ -5,6 +5,7 @@
 namespace engine {
 class GameObject;
 class RectTransform;
+class Text;
 } // namespace engine
 
 namespace game {
@@ -12,7 +13,8 @@ namespace game {
 class GameEndPopUp;
 class OneMoreChange;
 
-// The pause popup: resume, restart or leave for home, the last two after a look at what is lost.
+// The pause popup: resume, restart or leave for home, the last two after a look at what is lost (a
+// practice loses nothing, so it asks nothing). It shows the attempt's pile code.
 class GamePause final : public engine::Component {
   public:
     enum class PauseSelected { None, Replay, Home };
@@ -23,6 +25,8 @@ class GamePause final : public engine::Component {
     engine::Ref<engine::RectTransform> Content;
     engine::Ref<game::OneMoreChange> OneMoreChange;
     engine::Ref<engine::RectTransform> Border;
+    // The attempt's pile code.
+    engine::Ref<engine::Text> PileText;
 
     PauseSelected SelectType = PauseSelected::None;
     bool isHome = false;

@@ -7,6 +7,7 @@
 #include "game/board/GeneratorObject.h"
 #include "game/board/MatchPanel.h"
 #include "game/board/Utils.h"
+#include "game/data/PracticeMode.h"
 #include "game/data/ResLoader.h"
 #include "game/data/StageManager.h"
 #include "game/play/CountDown.h"
@@ -87,6 +88,8 @@ void LevelEntity::LetTimerRun() {
 
 void LevelEntity::BoosterSelect() {
     StageManager& store = StageManager::Instance();
+    if (PracticeMode::Active())
+        return; // a practice spends no booster and runs no UFO rush
     const bool ufo = store.UfoEnable() && store.UfoStep() > 0;
     if (!store.MagnetUsed() && !store.ExtraTimeUsed() && !ufo)
         return;

@@ -8,7 +8,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
+#include "engine/ui/Text.h"
 #include "game/data/MonoUtils.h"
+#include "game/data/PileSeed.h"
+#include "game/data/PracticeMode.h"
 #include "game/data/ResLoader.h"
 #include "game/data/StageManager.h"
 #include "game/data/UBus.h"
@@ -18,6 +21,7 @@
 #include "game/play/LevelEntity.h"
 #include "game/services/AudioManager.h"
 #include "game/services/GameAnalytics.h"
+#include "game/services/I18n.h"
 #include "game/services/PopupMananger.h"
 #include "game/services/StoreReview.h"
 #include "game/store/ButtonStateManager.h"
@@ -60,11 +64,14 @@ void LevelManager::Start() {
 }
 
 void LevelManager::SetLevel() {
+    const bool practice = PracticeMode::Active();
     StageManager& store = StageManager::Instance();
-    store.ResolveCurrent(ResLoader::Instance());
-    const std::shared_ptr<Level>& current = store.CurrentStage();
+    if (!practice)
+        store.ResolveCurrent(ResLoader::Instance());
+    // A practised level was resolved and found playable before the scene was loaded.
+    const std::shared_ptr<Level>& current = practice ? PracticeMode::CurrentLevel() : store.CurrentStage();
     LevelEntity* entity = levelEntity.Get();
-    if (!current || !store.CanPlayCurrent()) {
+    if (!current || (!practice && !store.CanPlayCurrent())) {
         // A level that cannot be played is never shown: back to the home screen, which says why.
         engine::Log::Warn("Main: stage {} cannot be played: {}", store.Stage(), store.LevelFault());
         engine::SceneManager::LoadScene("Home");
@@ -72,12 +79,13 @@ void LevelManager::SetLevel() {
     }
     if (!entity)
         return;
+    PileSeed::NextAttempt();
     // A fresh copy: formatting resolves tags in place, and a restart formats again.
     entity->Level(std::make_shared<Level>(*current));
     CountDown* timer = countDown.Get();
     if (!timer || !entity->Level())
         return;
-    if (entity->Level()->stage < 2) {
+    if (entity->Level()->stage < 2 || (practice && !PracticeMode::TimerOn())) {
         timer->Hide();
         return;
     }
@@ -100,6 +108,10 @@ void LevelManager::ConsumeLife() {
 }
 
 void LevelManager::HandleFinished() {
+    if (PracticeMode::Active()) {
+        PracticeFinished();
+        return;
+    }
     StageManager& store = StageManager::Instance();
     LevelEntity* entity = levelEntity.Get();
     if (!entity || !entity->Level() || entity->Level()->stage < store.Stage())
@@ -129,6 +141,26 @@ void LevelManager::HandleFinished() {
         Fireworks();
 }
 
+// A practice win: the celebration without its rewards (no stars from the time left, no star reward)
+// and no step forward.
+void LevelManager::PracticeFinished() {
+    LevelEntity* entity = levelEntity.Get();
+    if (!entity || !entity->Level() || m_practiceDone)
+        return;
+    m_practiceDone = true;
+    UBus::Publish(UBusEventType::ITEM_FREEZE);
+    if (CountDown* timer = countDown.Get())
+        timer->Stop(true);
+    Fireworks();
+}
+
+void LevelManager::OpenPracticeEnd(bool won) {
+    if (engine::GameObject* popup = Open(PopupWidget::PRACTICE_END))
+        if (auto* text = popup->GetTransform().Find("PopupBorder/Message"))
+            if (auto* label = text->GetGameObject().GetComponent<engine::Text>())
+                label->Value(I18n::Instance().Translate(won ? "Practice complete" : "Time is up"));
+}
+
 void LevelManager::Fireworks() {
     if (CountDown* timer = countDown.Get())
         timer->Reset();
@@ -150,6 +182,10 @@ void LevelManager::Fireworks() {
             LevelManager* manager = self.Get();
             if (!manager)
                 return;
+            if (PracticeMode::Active()) {
+                manager->OpenPracticeEnd(true);
+                return;
+            }
             AudioManager::Instance()->PlayNewSound("PackRewardOpen");
             manager->Open(PopupWidget::MULTI_REWARD);
         },
@@ -157,11 +193,25 @@ void LevelManager::Fireworks() {
 }
 
 void LevelManager::HandleTimeOut() {
+    if (PracticeMode::Active()) {
+        UBus::Publish(UBusEventType::ITEM_FREEZE);
+        OpenPracticeEnd(false);
+        return;
+    }
     Open(PopupWidget::LEVEL_TIMEOUT);
     StageManager::Instance().ResetCheckPoint();
 }
 
 void LevelManager::HandleChecked(PopupWidget widget, engine::GameObject* popup) {
+    if (PracticeMode::Active() &&
+        (widget == PopupWidget::GAME_PAUSE || widget == PopupWidget::PRACTICE_END)) {
+        // Another go at the same level, for nothing.
+        Hide(PopupWidget::PRACTICE_END);
+        m_practiceDone = false;
+        SetLevel();
+        UBus::Publish(UBusEventType::TIME_START);
+        return;
+    }
     switch (widget) {
     case PopupWidget::LEVEL_TIMEOUT:
         if (ExtraTime* clock = extraTime.Get())
@@ -194,6 +244,11 @@ void LevelManager::HandleChecked(PopupWidget widget, engine::GameObject* popup) 
 }
 
 void LevelManager::HandleCanle(PopupWidget widget, engine::GameObject* popup) {
+    if (PracticeMode::Active() &&
+        (widget == PopupWidget::GAME_PAUSE || widget == PopupWidget::PRACTICE_END)) {
+        engine::SceneManager::LoadScene("Home");
+        return;
+    }
     switch (widget) {
     case PopupWidget::LEVEL_TIMEOUT:
         ReviveByAdvert(popup);
@@ -318,8 +373,8 @@ void LevelManager::HandleUbusEvent(const UBusEvent& evt) {
 }
 
 void LevelManager::OnApplicationPause(bool paused) {
-    if (!paused)
-        return; // coming back resumes nothing: the checkpoint is only kept
+    if (!paused || PracticeMode::Active())
+        return; // coming back resumes nothing: the checkpoint is only kept (a practice keeps none)
     LevelEntity* entity = levelEntity.Get();
     CountDown* timer = countDown.Get();
     if (!entity || !entity->Level() || !timer || entity->Level()->stage < 2 || timer->Duration() <= 0)

@@ -56,6 +56,9 @@ class LevelManager final : public engine::Component {
 
   private:
     void HandleFinished();
+    void PracticeFinished();
+    // The practice's end panel: won, or out of time.
+    void OpenPracticeEnd(bool won);
     void HandleTimeOut();
     void Fireworks();
     // Shows the rewarded advert named by the popup; granted runs only when it was watched through.
@@ -70,6 +73,8 @@ class LevelManager final : public engine::Component {
     engine::GameObject* Open(PopupWidget widget, bool animation = true);
     void Hide(PopupWidget widget);
     static void SetLoading(engine::GameObject* popup, const char* path);
+
+    bool m_practiceDone = false;
 };
 
 } // namespace game

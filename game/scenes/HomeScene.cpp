@@ -9,6 +9,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/data/MonoUtils.h"
+#include "game/data/PileSeed.h"
+#include "game/data/PracticeMode.h"
 #include "game/data/ResLoader.h"
 #include "game/data/StageManager.h"
 #include "game/home/ChestManager.h"
@@ -60,6 +62,8 @@ PopupMananger* BuildHomePopups() {
         {PopupWidget::PROP_EXCHANGE, BuildPropExchangePopup},
         {PopupWidget::BOOSTERS_SELECT, BuildBoostersSelectPopup},
         {PopupWidget::UFO_INFORMATION, BuildUfoInformationPopup},
+        {PopupWidget::PRACTICE_SELECT, BuildPracticeSelectPopup},
+        {PopupWidget::PILE_CODE, BuildPileCodePopup},
     };
     IncomeManager::Instance()->popupMananger = popups;
     return popups;
@@ -218,6 +222,11 @@ LevelCircle* Ring(engine::GameObject& canvas, glm::vec2 position, ChestManager* 
 void BuildHomeScene(engine::Scene&, GameContext& context) {
     using namespace kit;
     context.CreateServices();
+    // Home ends a practice run; the next level starts from the player's own stage.
+    if (PracticeMode::Active())
+        MonoUtils::StarReward = 0; // a practice's stars are not the player's: no gift, no flight home
+    PracticeMode::End();
+    PileSeed::Clear();
     StageManager& store = StageManager::Instance();
     TopDownCamera(palette::Sky);
     engine::GameObject& canvas = RootCanvas("Canvas")->GetGameObject();
@@ -289,6 +298,13 @@ void BuildHomeScene(engine::Scene&, GameContext& context) {
                if (HomePage* home = owner.Get())
                    home->Popup("store");
            });
+    // Replays of cleared levels, once there is one.
+    engine::Button* practice = Button(canvas, "PracticeButton", I18n::Instance().Translate("Practice"),
+                                      {0.5f, 1}, {0, -250}, {340, 100}, palette::Night, [owner] {
+                                          if (HomePage* home = owner.Get())
+                                              home->Popup("practice");
+                                      });
+    practice->GetGameObject().SetActive(store.Stage() > 1);
     engine::Button* offer = Button(canvas, "SpecialHint", I18n::Instance().Translate("Offer"), {0.5f, 0.5f},
                                    {-420, -260}, {200, 110}, popup::Coins, [owner] {
                                        if (HomePage* home = owner.Get())

@@ -26,6 +26,7 @@
 #include "game/board/SafeAreaAdaptor.h"
 #include "game/board/StageInitialEffect.h"
 #include "game/data/MonoUtils.h"
+#include "game/data/PracticeMode.h"
 #include "game/data/ResLoader.h"
 #include "game/data/StageManager.h"
 #include "game/data/UBus.h"
@@ -123,6 +124,7 @@ PopupMananger* BuildLevelPopups() {
          }},
         {PopupWidget::PROP_EXCHANGE, BuildPropExchangePopup},
         {PopupWidget::UFO_INFORMATION, BuildUfoInformationPopup},
+        {PopupWidget::PRACTICE_END, BuildPracticeEndPopup},
     };
     IncomeManager::Instance()->popupMananger = popups;
     return popups;
@@ -269,6 +271,16 @@ void BuildMainScene(engine::Scene&, GameContext& context) {
 
     PopupMananger* popups = BuildLevelPopups();
     PropsManager* props = BuildPropsBar(canvas, match, popups, kBottomBarHeight);
+    // A practice run takes nothing from the stocks: its props bar is away. The timer's corner says
+    // what kind of run this is.
+    if (PracticeMode::Active()) {
+        props->GetGameObject().SetActive(false);
+        engine::Text* badge = Label(canvas, "PracticeBadge", I18n::Instance().Translate("Practice"), 56,
+                                    palette::Gold, {320, 90});
+        engine::RectTransform& rect = engine::RectTransform::Of(badge->GetGameObject());
+        rect.Anchors({0.5f, 1}, {0.5f, 1});
+        rect.AnchoredPosition({330, PracticeMode::TimerOn() ? -330.0f : -250.0f});
+    }
     Tutorial* tutorial = BuildTutorial(&hole->GetTransform());
     goals->GoalCardTutorial = [tutorial = engine::Ref<Tutorial>(tutorial)](const glm::vec3& card) {
         if (!tutorial)

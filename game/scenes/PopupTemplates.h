@@ -41,4 +41,11 @@ engine::GameObject* BuildBoostersSelectPopup(engine::Transform* parent);
 // UFO_INFORMATION: what the UFO rush does.
 engine::GameObject* BuildUfoInformationPopup(engine::Transform* parent);
 
+// PRACTICE_SELECT: the levels to practise, the timer switch and the pile (PracticeSelect).
+engine::GameObject* BuildPracticeSelectPopup(engine::Transform* parent);
+// PILE_CODE: the key grid that types a pile code (PileCodeEntry).
+engine::GameObject* BuildPileCodePopup(engine::Transform* parent);
+// PRACTICE_END: a practice run won or out of time: play again (checked) or home (cancelled).
+engine::GameObject* BuildPracticeEndPopup(engine::Transform* parent);
+
 } // namespace game

@@ -323,6 +323,8 @@ engine::GameObject* BuildPausePopup(engine::Transform* parent) {
     pause->Content = &engine::RectTransform::Of(*content);
     pause->OneMoreChange = loss;
     pause->Border = &engine::RectTransform::Of(border);
+    pause->PileText = kit::Label(border, "Pile", "", 44, popup::Ink, {760, 70});
+    kit::Place(pause->PileText.Get(), {0, -470});
 
     GameEndPopUp* frame = parts.frame;
     OnClick(resume, [pause] {

@@ -1,6 +1,7 @@
 #include "game/services/GameAnalytics.h"
 
 #include "engine/core/Time.h"
+#include "game/data/PracticeMode.h"
 #include "game/services/StatisticsController.h"
 
 #include <charconv>
@@ -31,6 +32,8 @@ void Send(const char* eventId, const AnalyticsAttributes& attributes) {
 } // namespace
 
 void GameAnalytics::GameStart(int stage) {
+    if (PracticeMode::Active())
+        return; // a practice run is not play to report
     s_startTime = engine::Time::RealtimeSinceStartup();
     AnalyticsAttributes attributes;
     attributes["stage"] = stage;
@@ -42,6 +45,8 @@ void GameAnalytics::SetStartTime(float consume) {
 }
 
 void GameAnalytics::GameFinish(int stage, int star, float remain) {
+    if (PracticeMode::Active())
+        return; // a practice run is not play to report
     AnalyticsAttributes attributes;
     attributes["stage"] = stage;
     attributes["stars"] = star;
@@ -51,6 +56,8 @@ void GameAnalytics::GameFinish(int stage, int star, float remain) {
 }
 
 void GameAnalytics::GameMerge(int stage, int seqNo, float duration) {
+    if (PracticeMode::Active())
+        return; // a practice run is not play to report
     AnalyticsAttributes attributes;
     attributes["stage"] = stage;
     attributes["seq"] = seqNo;
@@ -59,6 +66,8 @@ void GameAnalytics::GameMerge(int stage, int seqNo, float duration) {
 }
 
 void GameAnalytics::GameOutOfBox(int stage, int star, int seqNo) {
+    if (PracticeMode::Active())
+        return; // a practice run is not play to report
     AnalyticsAttributes attributes;
     attributes["stage"] = stage;
     attributes["stars"] = star;
@@ -68,6 +77,8 @@ void GameAnalytics::GameOutOfBox(int stage, int star, int seqNo) {
 }
 
 void GameAnalytics::GameTimeOut(int stage, int star, int seqNo) {
+    if (PracticeMode::Active())
+        return; // a practice run is not play to report
     AnalyticsAttributes attributes;
     attributes["stage"] = stage;
     attributes["stars"] = star;
@@ -77,6 +88,8 @@ void GameAnalytics::GameTimeOut(int stage, int star, int seqNo) {
 }
 
 void GameAnalytics::PropsConsume(int stage, const std::string& name, int quatity) {
+    if (PracticeMode::Active())
+        return; // a practice run is not play to report
     AnalyticsAttributes attributes;
     attributes["stage"] = stage;
     attributes["name"] = name;
@@ -87,6 +100,8 @@ void GameAnalytics::PropsConsume(int stage, const std::string& name, int quatity
 
 void GameAnalytics::PropsObtain(int stage, const std::string& name, int quatity,
                                 const std::string& position) {
+    if (PracticeMode::Active())
+        return; // a practice run is not play to report
     AnalyticsAttributes attributes;
     attributes["stage"] = stage;
     attributes["name"] = name;
@@ -98,6 +113,8 @@ void GameAnalytics::PropsObtain(int stage, const std::string& name, int quatity,
 
 void GameAnalytics::CoinObtain(int stage, const std::string& product, int quatity,
                                const std::string& origin) {
+    if (PracticeMode::Active())
+        return; // a practice run is not play to report
     AnalyticsAttributes attributes;
     attributes["product_type"] = product;
     attributes["coin_num"] = quatity;
@@ -108,6 +125,8 @@ void GameAnalytics::CoinObtain(int stage, const std::string& product, int quatit
 
 void GameAnalytics::CoinConsume(int stage, const std::string& product, int quatity,
                                 const std::string& origin) {
+    if (PracticeMode::Active())
+        return; // a practice run is not play to report
     AnalyticsAttributes attributes;
     attributes["product_type"] = product;
     attributes["coin_num"] = quatity;
@@ -117,6 +136,8 @@ void GameAnalytics::CoinConsume(int stage, const std::string& product, int quati
 }
 
 void GameAnalytics::StarObtain(int stage, int quatity) {
+    if (PracticeMode::Active())
+        return; // a practice run is not play to report
     AnalyticsAttributes attributes;
     attributes["stage"] = stage;
     attributes["quatity"] = quatity;

@@ -5,11 +5,12 @@
 namespace game {
 
 namespace {
-constexpr std::array<std::string_view, 19> kNames{
+constexpr std::array<std::string_view, 22> kNames{
     "LEVEL_SUCCESS",   "LEVEL_TIMEOUT", "LEVEL_FAILED",    "GAME_PAUSE",         "AD_BREAK",
     "SETTING_PAGE",    "CHEST_REWARD",  "LUCKY_REWARD",    "MULTI_REWARD",       "SHOPPING",
     "NEW_PACK_OPENED", "SPECIAL_OFFER", "OUT_OF_BOX",      "PROP_EXCHANGE",      "BOOSTERS_SELECT",
-    "NO_MORE_LIFE",    "GET_MORE_LIFE", "UFO_INFORMATION", "QUIT_LEVEL_CHECKED",
+    "NO_MORE_LIFE",    "GET_MORE_LIFE", "UFO_INFORMATION", "QUIT_LEVEL_CHECKED", "PRACTICE_SELECT",
+    "PILE_CODE",       "PRACTICE_END",
 };
 } // namespace
 

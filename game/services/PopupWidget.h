@@ -27,6 +27,10 @@ enum class PopupWidget {
     GET_MORE_LIFE,
     UFO_INFORMATION,
     QUIT_LEVEL_CHECKED,
+    // Practice: the level picker, the pile code entry and the end of a practice run.
+    PRACTICE_SELECT,
+    PILE_CODE,
+    PRACTICE_END,
 };
 
 std::string_view PopupName(PopupWidget widget);
