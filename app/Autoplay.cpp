@@ -8,6 +8,7 @@
 
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
+#include "engine/resources/Resources.h"
 
 #include <CLI/CLI.hpp>
 
@@ -222,7 +223,9 @@ int RunAutoplay(const AppOptions& app, const AutoplayOptions& options) {
         std::cerr << "autoplay: cannot write the report " << options.report << '\n';
         status = 1;
     }
-    if (!options.plot.empty() && !WritePlot(options.plot, attempts, options.from, to)) {
+    const std::filesystem::path font =
+        engine::Resources::FindContentDir(game.contentDir) / "Fonts/DejaVuSans.ttf";
+    if (!options.plot.empty() && !WritePlot(options.plot, attempts, options.from, to, font)) {
         std::cerr << "autoplay: cannot write the plot " << options.plot << '\n';
         status = 1;
     }

@@ -1,11 +1,14 @@
 #include "app/AutoplayPlot.h"
 
 #include <stb/stb_image_write.h>
+#include <stb/stb_truetype.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 
@@ -22,17 +25,29 @@ struct Colour {
 constexpr Colour kInk{40, 40, 40}, kGrid{220, 220, 220}, kCleared{70, 120, 200}, kFailed{210, 60, 50},
     kUntimed{170, 170, 170}, kRate{40, 160, 70};
 
-// Digits 3 x 5, one row per 3 bits, for the tick labels.
-constexpr std::array<std::array<uint8_t, 5>, 10> kDigits{{{7, 5, 5, 5, 7},
-                                                          {2, 6, 2, 2, 7},
-                                                          {7, 1, 7, 4, 7},
-                                                          {7, 1, 7, 1, 7},
-                                                          {5, 5, 7, 1, 1},
-                                                          {7, 4, 7, 1, 7},
-                                                          {7, 4, 7, 5, 7},
-                                                          {7, 1, 1, 1, 1},
-                                                          {7, 5, 7, 5, 7},
-                                                          {7, 5, 7, 1, 7}}};
+// A TrueType font read whole from its file; without it the plot is drawn without words.
+struct Font {
+    explicit Font(const std::filesystem::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        ready = !data.empty() &&
+                stbtt_InitFont(&info, data.data(), stbtt_GetFontOffsetForIndex(data.data(), 0)) != 0;
+    }
+    bool Ready() const { return ready; }
+    int Width(const std::string& text, float scale) const {
+        int width = 0;
+        for (const char c : text) {
+            int advance = 0, bearing = 0;
+            stbtt_GetCodepointHMetrics(&info, c, &advance, &bearing);
+            width += advance;
+        }
+        return static_cast<int>(std::lround(width * scale));
+    }
+
+    std::vector<unsigned char> data;
+    stbtt_fontinfo info{};
+    bool ready = false;
+};
 
 class Canvas {
   public:
@@ -52,20 +67,29 @@ class Canvas {
             Fill(x - thickness / 2, y - thickness / 2, x + thickness / 2, y + thickness / 2, c);
         }
     }
-    // A number in the digit font, `scale` pixels a dot, centred on x when `centred`.
-    void Number(int value, int x, int y, int scale, bool centred) {
-        const std::string text = std::to_string(value);
-        const int width = static_cast<int>(text.size()) * 4 * scale - scale;
+    // Text in the given font, `pixels` high, left-aligned at x or centred on it; baseline below y.
+    void Label(const Font& font, const std::string& text, int x, int y, float pixels, bool centred) {
+        if (!font.Ready())
+            return;
+        const float scale = stbtt_ScaleForPixelHeight(&font.info, pixels);
+        int ascent = 0, descent = 0, gap = 0;
+        stbtt_GetFontVMetrics(&font.info, &ascent, &descent, &gap);
         if (centred)
-            x -= width / 2;
-        for (const char digit : text) {
-            const auto& rows = kDigits[static_cast<size_t>(digit - '0')];
-            for (int row = 0; row < 5; ++row)
-                for (int column = 0; column < 3; ++column)
-                    if (rows[static_cast<size_t>(row)] & (4 >> column))
-                        Fill(x + column * scale, y + row * scale, x + column * scale + scale - 1,
-                             y + row * scale + scale - 1, kInk);
-            x += 4 * scale;
+            x -= font.Width(text, scale) / 2;
+        const int baseline = y + static_cast<int>(std::lround(ascent * scale));
+        for (const char c : text) {
+            int advance = 0, bearing = 0, x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+            stbtt_GetCodepointHMetrics(&font.info, c, &advance, &bearing);
+            stbtt_GetCodepointBitmapBox(&font.info, c, scale, scale, &x0, &y0, &x1, &y1);
+            const int w = x1 - x0, h = y1 - y0;
+            if (w > 0 && h > 0) {
+                std::vector<uint8_t> glyph(static_cast<size_t>(w) * h);
+                stbtt_MakeCodepointBitmap(&font.info, glyph.data(), w, h, w, scale, scale, c);
+                for (int gy = 0; gy < h; ++gy)
+                    for (int gx = 0; gx < w; ++gx)
+                        Blend(x + x0 + gx, baseline + y0 + gy, kInk, glyph[static_cast<size_t>(gy) * w + gx]);
+            }
+            x += static_cast<int>(std::lround(advance * scale));
         }
     }
     bool Save(const std::filesystem::path& file) const {
@@ -73,6 +97,16 @@ class Canvas {
     }
 
   private:
+    void Blend(int x, int y, Colour c, uint8_t alpha) {
+        if (x < 0 || y < 0 || x >= kWidth || y >= kHeight || alpha == 0)
+            return;
+        uint8_t* p = &m_pixels[(static_cast<size_t>(y) * kWidth + x) * 3];
+        const auto mix = [alpha](uint8_t from, uint8_t to) {
+            return static_cast<uint8_t>((from * (255 - alpha) + to * alpha) / 255);
+        };
+        p[0] = mix(p[0], c.r), p[1] = mix(p[1], c.g), p[2] = mix(p[2], c.b);
+    }
+
     std::vector<uint8_t> m_pixels;
 };
 
@@ -85,8 +119,9 @@ struct StagePoint {
 
 } // namespace
 
-bool WritePlot(const std::filesystem::path& file, const std::vector<LevelAttempt>& attempts, int from,
-               int to) {
+bool WritePlot(const std::filesystem::path& file, const std::vector<LevelAttempt>& attempts, int from, int to,
+               const std::filesystem::path& fontFile) {
+    const Font font(fontFile);
     std::map<int, StagePoint> points;
     std::map<int, int> tries, wins;
     for (const LevelAttempt& a : attempts) {
@@ -111,7 +146,7 @@ bool WritePlot(const std::filesystem::path& file, const std::vector<LevelAttempt
         const int y = yOf(quarter / 4.0);
         canvas.Line(kLeft, y, kLeft + plotW, y, kGrid, 1);
         canvas.Line(kLeft - 8, y, kLeft, y, kInk, 2);
-        canvas.Number(quarter * 25, kLeft - 50, y - 7, 3, false);
+        canvas.Label(font, std::to_string(quarter * 25) + "%", kLeft - 58, y - 9, 18, false);
     }
     for (const auto& [stage, point] : points) {
         const int index = stage - from;
@@ -133,13 +168,19 @@ bool WritePlot(const std::filesystem::path& file, const std::vector<LevelAttempt
         if (stage == from || stage % tickEvery == 0) {
             const int x = (xOf(stage - from) + xOf(stage - from + 1)) / 2;
             canvas.Line(x, kTop + plotH, x, kTop + plotH + 8, kInk, 2);
-            canvas.Number(stage, x, kTop + plotH + 16, 3, true);
+            canvas.Label(font, std::to_string(stage), x, kTop + plotH + 12, 18, true);
         }
-    // A legend of colour swatches: cleared, never cleared, no timer, clear rate.
+    canvas.Label(font, "stage", kLeft + plotW - 50, kHeight - 27, 18, false);
+    canvas.Label(font, "Difficulty: time used as a share of the level's time, and the clear rate", kLeft + 10,
+                 4, 20, false);
+    // The legend: what each colour means.
     int legendX = kLeft + 10;
-    for (const Colour colour : {kCleared, kFailed, kUntimed, kRate}) {
+    for (const auto& [colour, meaning] :
+         {std::pair{kCleared, "time used, cleared"}, std::pair{kFailed, "time used, never cleared"},
+          std::pair{kUntimed, "no timer"}, std::pair{kRate, "clear rate"}}) {
         canvas.Fill(legendX, kHeight - 22, legendX + 30, kHeight - 10, colour);
-        legendX += 50;
+        canvas.Label(font, meaning, legendX + 38, kHeight - 27, 18, false);
+        legendX += 60 + font.Width(meaning, font.Ready() ? stbtt_ScaleForPixelHeight(&font.info, 18) : 0);
     }
     return canvas.Save(file);
 }
