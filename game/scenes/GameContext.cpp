@@ -6,6 +6,7 @@
 #include "game/data/ResLoader.h"
 #include "game/data/StageManager.h"
 #include "game/scenes/SaveNotice.h"
+#include "game/services/SettingPage.h"
 #include "game/store/PlyxADManager.h"
 
 namespace game {
@@ -22,8 +23,10 @@ GameContext::~GameContext() {
         engine::GameObject::Destroy(notice);
     }
     m_ads.reset();
-    if (m_stage)
+    if (m_stage) {
         StageManager::SetInstance(nullptr);
+        SettingPage::ApplyAccess(); // back to normal text for whoever comes next
+    }
     if (m_loader)
         ResLoader::SetInstance(nullptr);
 }
@@ -36,6 +39,7 @@ void GameContext::CreateServices() {
     ResLoader::SetInstance(m_loader.get());
     m_stage = std::make_unique<StageManager>(m_store, m_resources);
     StageManager::SetInstance(m_stage.get());
+    SettingPage::ApplyAccess();
     m_ads = std::make_unique<PlyxADManager>(m_store);
     PlyxADManager::SetInstance(m_ads.get());
     m_saveNotice = &SaveNotice::Create(m_store)->GetGameObject();

@@ -1,0 +1,199 @@
+#include "game/board/AccessCues.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/render/BillboardMark.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "game/board/GeneratorObject.h"
+#include "game/board/ObjectItem.h"
+#include "game/play/GoalItem.h"
+#include "game/play/GoalManager.h"
+#include "game/services/AccessOptions.h"
+#include "game/ui/SceneKit.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+namespace game {
+
+namespace {
+
+using engine::UiShape;
+
+constexpr std::array<UiShape, 12> kMarks{UiShape::Circle, UiShape::Triangle,     UiShape::Rect,
+                                         UiShape::Star,   UiShape::Diamond,      UiShape::Heart,
+                                         UiShape::Cross,  UiShape::Hexagon,      UiShape::Moon,
+                                         UiShape::Ring,   UiShape::TriangleDown, UiShape::Saltire};
+constexpr const char* kOutlineName = "Outline";
+constexpr const char* kCardMarkName = "ShapeMark";
+constexpr glm::vec4 kMarkInk{0.08f, 0.08f, 0.12f, 1};
+// Above the item, towards the top-down camera, off its centre so the item still shows.
+constexpr glm::vec3 kMarkOffset{0.3f, 1.1f, 0.3f};
+constexpr float kMarkSize = 0.4f;
+
+std::vector<std::string> GoalIds(const Level& level) {
+    std::vector<std::string> ids;
+    for (const GoalList& group : level.goals)
+        for (const auto& goal : group)
+            if (goal && std::find(ids.begin(), ids.end(), goal->id) == ids.end())
+                ids.push_back(goal->id);
+    return ids;
+}
+
+std::optional<UiShape> MarkAmong(const std::vector<std::string>& ids, const std::string& id) {
+    const auto found = std::find(ids.begin(), ids.end(), id);
+    if (found == ids.end())
+        return std::nullopt;
+    return kMarks[static_cast<size_t>(found - ids.begin()) % kMarks.size()];
+}
+
+// The parts of an item: its children that draw a mesh (not its own outline shells).
+std::vector<engine::GameObject*> Parts(engine::GameObject& item) {
+    std::vector<engine::GameObject*> parts;
+    for (engine::Transform* child : item.GetTransform().Children())
+        if (child->GetGameObject().GetComponent<engine::MeshRenderer>())
+            parts.push_back(&child->GetGameObject());
+    return parts;
+}
+
+} // namespace
+
+std::optional<UiShape> AccessCues::MarkOf(const std::string& id) {
+    const auto& level = GeneratorObject::Instance().Level;
+    if (!level || !AccessOptions::On(AccessOption::ShapeCues))
+        return std::nullopt;
+    return MarkIn(*level, id);
+}
+
+std::optional<UiShape> AccessCues::MarkIn(const Level& level, const std::string& id) {
+    return MarkAmong(GoalIds(level), id);
+}
+
+std::string_view AccessCues::MarkName(UiShape shape) {
+    switch (shape) {
+    case UiShape::Circle:
+        return "circle";
+    case UiShape::Triangle:
+        return "triangle";
+    case UiShape::Rect:
+        return "square";
+    case UiShape::Star:
+        return "star";
+    case UiShape::Diamond:
+        return "diamond";
+    case UiShape::Heart:
+        return "heart";
+    case UiShape::Cross:
+        return "cross";
+    case UiShape::Hexagon:
+        return "hexagon";
+    case UiShape::Moon:
+        return "moon";
+    case UiShape::Ring:
+        return "ring";
+    case UiShape::TriangleDown:
+        return "triangleDown";
+    case UiShape::Saltire:
+        return "x";
+    default:
+        return "other";
+    }
+}
+
+std::optional<UiShape> AccessCues::MarkShown(const ObjectItem& item) {
+    const auto* mark = item.GetComponent<engine::BillboardMark>();
+    if (!mark || !mark->Enabled())
+        return std::nullopt;
+    return mark->shape;
+}
+
+bool AccessCues::Outlined(const ObjectItem& item) {
+    for (engine::Transform* part : item.GetTransform().Children())
+        if (engine::Transform* shell = part->Find(kOutlineName))
+            if (shell->GetGameObject().ActiveSelf())
+                return true;
+    return false;
+}
+
+void AccessCues::LateUpdate() {
+    const bool shapes = AccessOptions::On(AccessOption::ShapeCues);
+    const bool highlight = AccessOptions::On(AccessOption::Highlight);
+    const auto& level = GeneratorObject::Instance().Level;
+    const std::vector<std::string> ids = shapes && level ? GoalIds(*level) : std::vector<std::string>{};
+    std::vector<std::string> wanted;
+    if (highlight)
+        if (const GoalManager* goals = goalManager.Get())
+            wanted = goals->ActiveTarget();
+    for (ObjectItem* item : GeneratorObject::Instance().BoardItems()) {
+        const std::optional<UiShape> mark = MarkAmong(ids, item->Id());
+        const bool outline =
+            !item->IsMatch() && std::find(wanted.begin(), wanted.end(), item->Id()) != wanted.end();
+        SyncItem(*item, mark, outline);
+    }
+    SyncCards();
+}
+
+void AccessCues::SyncItem(ObjectItem& item, std::optional<UiShape> mark, bool outline) {
+    auto* billboard = item.GetComponent<engine::BillboardMark>();
+    if (mark && !billboard) {
+        billboard = item.GetGameObject().AddComponent<engine::BillboardMark>();
+        billboard->offset = kMarkOffset;
+        billboard->size = kMarkSize;
+        billboard->outline = kMarkInk;
+    }
+    if (billboard) {
+        billboard->Enabled(mark.has_value());
+        if (mark)
+            billboard->shape = *mark;
+    }
+    for (engine::GameObject* part : Parts(item.GetGameObject())) {
+        engine::Transform* shell = part->GetTransform().Find(kOutlineName);
+        if (!shell && !outline)
+            continue;
+        if (!shell) {
+            engine::GameObject* created = engine::GameObject::Create(kOutlineName, &part->GetTransform());
+            created->GetTransform().LocalScale(glm::vec3(kOutlineScale));
+            const auto* renderer = part->GetComponent<engine::MeshRenderer>();
+            created->AddComponent<engine::MeshRenderer>(renderer->Shape(), kOutlineColor);
+            shell = &created->GetTransform();
+        }
+        if (shell->GetGameObject().ActiveSelf() != outline)
+            shell->GetGameObject().SetActive(outline);
+    }
+}
+
+void AccessCues::SyncCards() {
+    GoalManager* goals = goalManager.Get();
+    if (!goals)
+        return;
+    for (GoalItem* card : goals->GoalMaps) {
+        if (!card)
+            continue;
+        engine::Transform* front = card->GetTransform().Find("Front");
+        if (!front)
+            continue;
+        const std::optional<UiShape> mark = MarkOf(card->Id());
+        engine::Transform* badge = front->Find(kCardMarkName);
+        if (!badge && !mark)
+            continue;
+        if (!badge) {
+            engine::Image* ink = kit::Panel(front->GetGameObject(), kCardMarkName, {0, 1}, {28, -28},
+                                            {46, 46}, kMarkInk, UiShape::Circle);
+            ink->RaycastTarget(false);
+            engine::Image* face = kit::Panel(ink->GetGameObject(), "Face", {0.5f, 0.5f}, {0, 0}, {33, 33},
+                                             kit::palette::White, UiShape::Circle);
+            face->RaycastTarget(false);
+            badge = &ink->GetTransform();
+        }
+        badge->GetGameObject().SetActive(mark.has_value());
+        if (!mark)
+            continue;
+        badge->GetGameObject().GetComponent<engine::Image>()->Shape(*mark);
+        if (engine::Transform* face = badge->Find("Face"))
+            face->GetGameObject().GetComponent<engine::Image>()->Shape(*mark);
+    }
+}
+
+} // namespace game
