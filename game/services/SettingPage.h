@@ -18,7 +18,8 @@ namespace game {
 class ButtonStateManager;
 class ToggleButton;
 
-// The settings popup: sound and vibration switches, restore purchases, contact and close.
+// The settings popup: sound and vibration switches, restore purchases, contact, the
+// accessibility page with its switches, and close.
 class SettingPage final : public engine::Component {
   public:
     // Set in the template.
