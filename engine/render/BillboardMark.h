@@ -20,6 +20,7 @@ class BillboardMark final : public Component {
     glm::vec4 face{1, 1, 1, 1};
     glm::vec4 outline{0.08f, 0.08f, 0.12f, 1};
     float size = 0.5f;         // world units
+    float faceShare = 0.72f;   // the face's size over the outline's
     glm::vec3 offset{0, 1, 0}; // from the object's position, in world units
 
     ~BillboardMark() override;

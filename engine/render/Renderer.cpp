@@ -38,7 +38,7 @@ void Renderer::GatherBillboards(const RenderFrame& frame, std::vector<Billboard>
     for (const BillboardMark* mark : BillboardMark::AllEnabled()) {
         const glm::vec3 at = mark->GetTransform().Position() + mark->offset;
         out.push_back({at - glm::vec3(0, 0.02f, 0), mark->size, mark->outline, 0, mark->shape});
-        out.push_back({at, mark->size * 0.72f, mark->face, 0, mark->shape});
+        out.push_back({at, mark->size * mark->faceShare, mark->face, 0, mark->shape});
     }
 }
 

@@ -2,11 +2,11 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/render/BillboardMark.h"
-#include "engine/render/MeshRenderer.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/board/GeneratorObject.h"
 #include "game/board/ObjectItem.h"
+#include "game/board/Utils.h"
 #include "game/play/GoalItem.h"
 #include "game/play/GoalManager.h"
 #include "game/services/AccessOptions.h"
@@ -47,15 +47,6 @@ std::optional<UiShape> MarkAmong(const std::vector<std::string>& ids, const std:
     if (found == ids.end())
         return std::nullopt;
     return kMarks[static_cast<size_t>(found - ids.begin()) % kMarks.size()];
-}
-
-// The parts of an item: its children that draw a mesh (not its own outline shells).
-std::vector<engine::GameObject*> Parts(engine::GameObject& item) {
-    std::vector<engine::GameObject*> parts;
-    for (engine::Transform* child : item.GetTransform().Children())
-        if (child->GetGameObject().GetComponent<engine::MeshRenderer>())
-            parts.push_back(&child->GetGameObject());
-    return parts;
 }
 
 } // namespace
@@ -110,11 +101,8 @@ std::optional<UiShape> AccessCues::MarkShown(const ObjectItem& item) {
 }
 
 bool AccessCues::Outlined(const ObjectItem& item) {
-    for (engine::Transform* part : item.GetTransform().Children())
-        if (engine::Transform* shell = part->Find(kOutlineName))
-            if (shell->GetGameObject().ActiveSelf())
-                return true;
-    return false;
+    const engine::Transform* ring = item.GetTransform().Find(kOutlineName);
+    return ring && ring->GetGameObject().ActiveSelf();
 }
 
 void AccessCues::LateUpdate() {
@@ -148,20 +136,27 @@ void AccessCues::SyncItem(ObjectItem& item, std::optional<UiShape> mark, bool ou
         if (mark)
             billboard->shape = *mark;
     }
-    for (engine::GameObject* part : Parts(item.GetGameObject())) {
-        engine::Transform* shell = part->GetTransform().Find(kOutlineName);
-        if (!shell && !outline)
-            continue;
-        if (!shell) {
-            engine::GameObject* created = engine::GameObject::Create(kOutlineName, &part->GetTransform());
-            created->GetTransform().LocalScale(glm::vec3(kOutlineScale));
-            const auto* renderer = part->GetComponent<engine::MeshRenderer>();
-            created->AddComponent<engine::MeshRenderer>(renderer->Shape(), kOutlineColor);
-            shell = &created->GetTransform();
-        }
-        if (shell->GetGameObject().ActiveSelf() != outline)
-            shell->GetGameObject().SetActive(outline);
+    engine::Transform* ring = item.GetTransform().Find(kOutlineName);
+    if (!ring && !outline)
+        return;
+    if (!ring) {
+        engine::GameObject* created = engine::GameObject::Create(kOutlineName, &item.GetTransform());
+        auto* halo = created->AddComponent<engine::BillboardMark>();
+        halo->shape = UiShape::Ring;
+        halo->face = kOutlineColor;
+        halo->outline = kMarkInk;
+        halo->faceShare = 0.94f; // a thin dark edge outside the bright band
+        ring = &created->GetTransform();
     }
+    if (ring->GetGameObject().ActiveSelf() != outline)
+        ring->GetGameObject().SetActive(outline);
+    if (!outline)
+        return;
+    // Round the item just above its lowest point: the item hides the ring's middle and keeps its colour.
+    const glm::vec3 size = Utils::Bounds(item.GetGameObject(), true);
+    auto* halo = ring->GetGameObject().GetComponent<engine::BillboardMark>();
+    halo->size = std::max(kOutlineMinimum, std::max(size.x, size.z) * kOutlineScale);
+    halo->offset = {0, kOutlineLift - size.y * 0.5f, 0};
 }
 
 void AccessCues::SyncCards() {

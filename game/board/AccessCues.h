@@ -15,14 +15,17 @@ class Level;
 
 // The level's accessibility cues, kept in step with the board every frame: with shape cues on,
 // each goal id of the level gets its own mark, shown on its cards and above its items; with
-// highlighting on, the items an open card still wants wear a glowing shell.
+// highlighting on, the items an open card still wants sit in a bright ring.
 class AccessCues final : public engine::Component {
   public:
     // Set in the scene.
     engine::Ref<GoalManager> goalManager;
 
-    static constexpr float kOutlineScale = 1.22f;
-    static constexpr glm::vec4 kOutlineColor{1.0f, 0.93f, 0.25f, 0.5f};
+    // The highlight: a bright ring round the item, its width the item's widest extent times this.
+    static constexpr float kOutlineScale = 1.3f;
+    static constexpr float kOutlineMinimum = 0.7f; // world units
+    static constexpr float kOutlineLift = 0.05f;   // above the item's lowest point, clear of the floor
+    static constexpr glm::vec4 kOutlineColor{1.0f, 0.88f, 0.1f, 1};
 
     // The mark of a goal id of the current level: by the order the level first names its goal
     // ids, so ids of one level get distinct marks (the shape list is longer than any level's).

@@ -119,8 +119,6 @@ glm::vec3 Utils::Bounds(const engine::GameObject& gameObject, bool rotator) {
         // box placed, scaled and (with rotator) turned as in the object's frame.
         engine::Bounds all;
         for (engine::MeshRenderer* renderer : gameObject.GetComponentsInChildren<engine::MeshRenderer>()) {
-            if (renderer->Color().a < 1)
-                continue; // a see-through glow around a part is no part of the item's bulk
             const MeshBox box = RendererBox(*renderer);
             const RelativePose pose = PoseBelow(renderer->GetTransform(), own);
             glm::vec3 extent = box.size * pose.scale;

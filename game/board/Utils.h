@@ -32,7 +32,7 @@ class Utils {
                                              const glm::vec3& point, const glm::vec3& normal);
 
     // Size of the object's mesh in its parent's units; with rotator the size is turned by the mesh
-    // object's local rotation (absolute per axis). See-through parts (a glow) are left out.
+    // object's local rotation (absolute per axis).
     static glm::vec3 Bounds(const engine::GameObject& gameObject, bool rotator);
     // Size of the object's flat face (x, y) in its parent's units, z = 0.
     static glm::vec3 SpriteBounds(const engine::GameObject& gameObject);
