@@ -1,6 +1,7 @@
 #include "game/board/AccessCues.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/physics/ColliderBounds.h"
 #include "engine/render/BillboardMark.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -152,11 +153,14 @@ void AccessCues::SyncItem(ObjectItem& item, std::optional<UiShape> mark, bool ou
         ring->GetGameObject().SetActive(outline);
     if (!outline)
         return;
-    // Round the item just above its lowest point: the item hides the ring's middle and keeps its colour.
-    const glm::vec3 size = Utils::Bounds(item.GetGameObject(), true);
+    // Round the item at the height of its middle (its colliders' world centre, however it lies):
+    // its upper half hides the ring's middle and keeps its own colour, and the ring stays clear of
+    // the floor it rests on.
+    const engine::ColliderBounds bounds = item.CombinedBounds();
+    const glm::vec3 size = Utils::Bounds(item.GetGameObject(), true); // the mesh's, tighter
     auto* halo = ring->GetGameObject().GetComponent<engine::BillboardMark>();
     halo->size = std::max(kOutlineMinimum, std::max(size.x, size.z) * kOutlineScale);
-    halo->offset = {0, kOutlineLift - size.y * 0.5f, 0};
+    halo->offset = bounds.center - item.GetTransform().Position();
 }
 
 void AccessCues::SyncCards() {

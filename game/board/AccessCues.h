@@ -24,7 +24,6 @@ class AccessCues final : public engine::Component {
     // The highlight: a bright ring round the item, its width the item's widest extent times this.
     static constexpr float kOutlineScale = 1.3f;
     static constexpr float kOutlineMinimum = 0.7f; // world units
-    static constexpr float kOutlineLift = 0.05f;   // above the item's lowest point, clear of the floor
     static constexpr glm::vec4 kOutlineColor{1.0f, 0.88f, 0.1f, 1};
 
     // The mark of a goal id of the current level: by the order the level first names its goal
