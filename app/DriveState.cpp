@@ -7,6 +7,7 @@
 #include "engine/platform/LocalAdNetwork.h"
 #include "engine/platform/NativeAlert.h"
 #include "engine/ui/Text.h"
+#include "game/board/AccessCues.h"
 #include "game/board/GeneratorObject.h"
 #include "game/board/ItemReach.h"
 #include "game/board/ObjectItem.h"
@@ -21,6 +22,7 @@
 #include "game/play/GoalManager.h"
 #include "game/props/PropItem.h"
 #include "game/props/Tutorial.h"
+#include "game/services/AccessOptions.h"
 #include "game/services/CrossPromoScreen.h"
 #include "game/services/FirstOpenReport.h"
 #include "game/services/PopupMananger.h"
@@ -92,6 +94,14 @@ void DescribeStore(Json& state) {
     state["starChestTarget"] = store.StarRewardTarget();
     state["sound"] = !store.IsMute();
     state["vibration"] = !store.NoVibration();
+    Json access;
+    for (game::AccessOption option : game::AccessOptions::All)
+        access[std::string(game::AccessOptions::Name(option))] = game::AccessOptions::On(option);
+    access["textSize"] = game::AccessOptions::On(game::AccessOption::LargeText) ? "large" : "normal";
+    state["access"] = std::move(access);
+    state["layout"] = game::AccessOptions::On(game::AccessOption::LeftHanded) ? "left" : "right";
+    const int cap = game::AccessOptions::FrameCap();
+    state["frameCap"] = cap > 0 ? Json(cap) : Json();
     state["allLevelsDone"] = store.AllLevelsDone();
     if (!store.CanPlayCurrent())
         state["levelFault"] = store.LevelFault();
@@ -103,6 +113,10 @@ Json DescribePopups() {
         for (game::PopupWidget widget : manager->OpenPopups())
             popups.push_back(std::string(game::PopupName(widget)));
     return popups;
+}
+
+Json MarkJson(const std::optional<engine::UiShape>& mark) {
+    return mark ? Json(std::string(game::AccessCues::MarkName(*mark))) : Json();
 }
 
 Json DescribeTimer(const game::CountDown& timer) {
@@ -128,7 +142,9 @@ void DescribeLevel(Json& state) {
                          {"type", item->Type()},
                          {"position", {p.x, p.y, p.z}},
                          {"match", item->IsMatch()},
-                         {"reachable", !item->InFlight() && game::ItemReach::Of(*item).reachable}});
+                         {"reachable", !item->InFlight() && game::ItemReach::Of(*item).reachable},
+                         {"outline", game::AccessCues::Outlined(*item)},
+                         {"shape", MarkJson(game::AccessCues::MarkShown(*item))}});
     }
     level["items"] = std::move(items);
     // Containers stand on the board as a player sees them: a key opens a small chest.
@@ -141,11 +157,18 @@ void DescribeLevel(Json& state) {
                               {"opened", chest->Opened()}});
     }
     level["containers"] = std::move(containers);
+    if (const engine::Transform* hole = game::MonoUtils::HoleTarget.Get()) {
+        const glm::vec3 p = hole->Position();
+        level["hole"] = {p.x, p.y, p.z};
+    }
     Json goals = Json::array();
     for (const game::GoalManager* row : game::FindObjectsOfType<game::GoalManager>())
         for (const game::GoalItem* card : row->GoalMaps)
             if (card)
-                goals.push_back({{"id", card->Id()}, {"amount", card->Amount()}, {"open", card->IsOpen()}});
+                goals.push_back({{"id", card->Id()},
+                                 {"amount", card->Amount()},
+                                 {"open", card->IsOpen()},
+                                 {"shape", MarkJson(game::AccessCues::MarkOf(card->Id()))}});
     level["goals"] = std::move(goals);
     // A hidden timer (stage 1) is reported too, as not showing.
     for (const game::CountDown* timer : game::FindObjectsOfType<game::CountDown>(true))

@@ -11,6 +11,7 @@
 #include "engine/render/GlRenderer.h"
 #include "engine/ui/SdlTtfFont.h"
 #include "engine/ui/UiSystem.h"
+#include "game/services/AccessOptions.h"
 
 #include <SDL.h>
 
@@ -101,6 +102,7 @@ void Window::Draw() {
     engine::RenderFrame frame; // the renderer gathers the particle systems itself
     frame.cameras = engine::Camera::AllCameras();
     frame.ui = &ui.DrawList();
+    m_renderer->Antialiasing(!game::AccessOptions::On(game::AccessOption::LowPower));
     m_renderer->Render(frame);
 }
 
@@ -129,7 +131,11 @@ double Window::FrameCap(const AppOptions& options) const {
     if (options.fps)
         return *options.fps;
     // A screenshot run steps fixed frames, so it may as well draw them as fast as it can.
-    if (!options.screenshot.empty() || m_vsync)
+    if (!options.screenshot.empty())
+        return 0;
+    if (const int lowPower = game::AccessOptions::FrameCap(); lowPower > 0)
+        return lowPower;
+    if (m_vsync)
         return 0;
     return kDefaultFps;
 }
@@ -173,6 +179,11 @@ int Window::Run(GameHost& host, const AppOptions& options) {
                 return 1;
         }
         SDL_GL_SwapWindow(m_window);
+        // The low-power switch may have moved in the settings.
+        if (const double cap = FrameCap(options); std::abs(cap - limiter.Fps()) > 0.5) {
+            limiter = engine::FrameLimiter(cap);
+            engine::Log::Info("Frame cap: {} fps", static_cast<int>(cap));
+        }
         const double wait = limiter.WaitSeconds(static_cast<double>(SDL_GetPerformanceCounter()) / frequency);
         if (wait > 0)
             std::this_thread::sleep_for(std::chrono::duration<double>(wait));

@@ -97,6 +97,10 @@ void GlRenderer::Render(const RenderFrame& frame) {
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_TRUE);
+    if (Antialiasing())
+        glEnable(GL_MULTISAMPLE);
+    else
+        glDisable(GL_MULTISAMPLE);
     const glm::ivec2 origin = Screen::Origin();
     const glm::ivec2 window = glm::max(Screen::WindowSize(), size);
     if (origin != glm::ivec2(0) || window != size) {

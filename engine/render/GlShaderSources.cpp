@@ -45,6 +45,36 @@ float SdHeart(vec2 p) {
     return sqrt(min(Dot2(p - vec2(0.0, 1.0)), Dot2(p - 0.5 * max(p.x + p.y, 0.0)))) * sign(p.x - p.y);
 }
 
+// Pointing up, filling the box of half size hs (the distance is exact along the edges' normals).
+float SdTriangle(vec2 p, vec2 hs) {
+    vec2 n = normalize(vec2(2.0 * hs.y, hs.x));
+    return max(dot(vec2(abs(p.x), p.y) - vec2(0.0, hs.y), n), -p.y - hs.y);
+}
+
+float SdDiamond(vec2 p, vec2 hs) {
+    vec2 n = normalize(hs.yx);
+    return dot(abs(p) - vec2(hs.x, 0.0), n);
+}
+
+float SdCross(vec2 p, vec2 hs) {
+    float arm = 0.34 * min(hs.x, hs.y);
+    return min(SdBox(p, vec2(hs.x, arm)), SdBox(p, vec2(arm, hs.y)));
+}
+
+float SdHexagon(vec2 p, vec2 hs) {
+    const vec3 k = vec3(-0.866025404, 0.5, 0.577350269);
+    float r = min(hs.x * 0.866025404, hs.y);
+    p = abs(p);
+    p -= 2.0 * min(dot(k.xy, p), 0.0) * k.xy;
+    p -= vec2(clamp(p.x, -k.z * r, k.z * r), r);
+    return length(p) * sign(p.y);
+}
+
+float SdMoon(vec2 p, vec2 hs) {
+    float r = min(hs.x, hs.y);
+    return max(length(p) - r, -(length(p - vec2(0.45 * r, 0.15 * r)) - 0.78 * r));
+}
+
 float ShapeDistance(vec2 p, vec2 hs, int shape, float cornerRadius, float ringThickness) {
     if (shape == 1) {
         float r = clamp(cornerRadius, 0.0, min(hs.x, hs.y));
@@ -65,6 +95,20 @@ float ShapeDistance(vec2 p, vec2 hs, int shape, float cornerRadius, float ringTh
         float s = min(hs.x / 0.6036, hs.y / 0.5518);
         return SdHeart(p / s + vec2(0.0, 0.5518)) * s;
     }
+    if (shape == 6)
+        return SdTriangle(p, hs);
+    if (shape == 7)
+        return SdDiamond(p, hs);
+    if (shape == 8)
+        return SdCross(p, hs);
+    if (shape == 9)
+        return SdHexagon(p, hs);
+    if (shape == 10)
+        return SdMoon(p, hs);
+    if (shape == 11)
+        return SdTriangle(vec2(p.x, -p.y), hs);
+    if (shape == 12)
+        return SdCross(vec2(p.x + p.y, p.y - p.x) * 0.7071068, vec2(min(hs.x, hs.y)));
     return SdBox(p, hs);
 }
 

@@ -1,7 +1,9 @@
 #include "engine/render/Renderer.h"
 
 #include "engine/anim/ParticleSystem.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/render/BillboardMark.h"
 #include "engine/render/NullRenderer.h"
 
 #include <stb/stb_image_write.h>
@@ -31,6 +33,12 @@ void Renderer::GatherBillboards(const RenderFrame& frame, std::vector<Billboard>
         const UiShape shape = system->Settings().shape;
         for (const Particle& particle : system->Particles())
             out.push_back({particle.position, particle.size, particle.color, 0, shape});
+    }
+    // The outline a little lower, so the face always lies in front of it.
+    for (const BillboardMark* mark : BillboardMark::AllEnabled()) {
+        const glm::vec3 at = mark->GetTransform().Position() + mark->offset;
+        out.push_back({at - glm::vec3(0, 0.02f, 0), mark->size, mark->outline, 0, mark->shape});
+        out.push_back({at, mark->size * mark->faceShare, mark->face, 0, mark->shape});
     }
 }
 

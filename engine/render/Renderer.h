@@ -89,6 +89,10 @@ class Renderer {
     // particle system.
     static void GatherBillboards(const RenderFrame& frame, std::vector<Billboard>& out);
 
+    // Multisampled edges where the surface has them (on by default; off saves power).
+    bool Antialiasing() const { return m_antialiasing; }
+    void Antialiasing(bool on) { m_antialiasing = on; }
+
     const LightSettings& Lighting() const { return m_lighting; }
     void Lighting(const LightSettings& lighting) { m_lighting = lighting; }
     // Euler angles in degrees of the portrait camera, which looks along its forward (+z).
@@ -97,6 +101,7 @@ class Renderer {
 
   private:
     LightSettings m_lighting;
+    bool m_antialiasing = true;
     glm::vec3 m_portraitAngles{55, -20, 0};
 };
 

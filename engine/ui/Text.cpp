@@ -71,7 +71,7 @@ void Text::Value(std::string value) {
 int Text::PixelSize() const {
     const Canvas* canvas = GetGameObject().GetComponentInParent<Canvas>();
     const float scale = canvas ? canvas->ScaleFactor() : 1.0f;
-    return std::max(1, static_cast<int>(std::lround(static_cast<float>(m_fontSize) * scale)));
+    return std::max(1, static_cast<int>(std::lround(DrawnSize() * scale)));
 }
 
 std::vector<Text::Line> Text::BreakLines(IFont& font, int pixelSize, float maxWidth) const {
@@ -134,13 +134,13 @@ float Text::PreferredWidth() const {
     float widest = 0;
     for (const Line& line : BreakLines(font, pixelSize, 0))
         widest = std::max(widest, line.width);
-    return widest * static_cast<float>(m_fontSize) / static_cast<float>(pixelSize);
+    return widest * DrawnSize() / static_cast<float>(pixelSize);
 }
 
 float Text::PreferredHeight() const {
     IFont& font = Runtime::Current().System<UiSystem>().Font();
     const int pixelSize = PixelSize();
-    const float unitsPerPixel = static_cast<float>(m_fontSize) / static_cast<float>(pixelSize);
+    const float unitsPerPixel = DrawnSize() / static_cast<float>(pixelSize);
     const float maxWidth = m_wrap ? Rect().Size().x / unitsPerPixel : 0;
     const auto lines = BreakLines(font, pixelSize, maxWidth);
     const FontMetrics metrics = font.Metrics(pixelSize, m_bold);
@@ -157,7 +157,7 @@ void Text::Populate(UiDrawList& list, float alpha, IFont& font) {
     const engine::Rect box = rect.LocalRect();
     const int pixelSize = PixelSize();
     // Layout runs in font pixels; r converts local units to them.
-    const float r = static_cast<float>(pixelSize) / static_cast<float>(m_fontSize);
+    const float r = static_cast<float>(pixelSize) / DrawnSize();
     const auto lines = BreakLines(font, pixelSize, m_wrap ? box.width * r : 0);
     const FontMetrics metrics = font.Metrics(pixelSize, m_bold);
     const float lineHeight = metrics.lineHeight * m_lineSpacing;

@@ -2,6 +2,7 @@
 
 #include "engine/ui/Graphic.h"
 
+#include <algorithm>
 #include <string>
 
 namespace engine {
@@ -25,7 +26,7 @@ class Text final : public Graphic {
   public:
     const std::string& Value() const { return m_value; }
     void Value(std::string value);
-    // In canvas units.
+    // In canvas units, before the size scale.
     int FontSize() const { return m_fontSize; }
     void FontSize(int size) { m_fontSize = size; }
     TextAnchor Alignment() const { return m_alignment; }
@@ -45,7 +46,22 @@ class Text final : public Graphic {
 
     void Populate(UiDrawList& list, float alpha, IFont& font) override;
 
+    // Every text smaller than ceiling is drawn at its font size times scale, but no larger than
+    // ceiling (a larger-text setting: small print grows, headings stay). 1 by default.
+    static float SizeScale() { return s_sizeScale; }
+    static void SizeScale(float scale, float ceiling = 1e9f) {
+        s_sizeScale = scale > 0 ? scale : 1.0f;
+        s_sizeCeiling = ceiling;
+    }
+
   private:
+    static inline float s_sizeScale = 1.0f;
+    static inline float s_sizeCeiling = 1e9f;
+    // The font size in canvas units as drawn.
+    float DrawnSize() const {
+        const auto size = static_cast<float>(m_fontSize);
+        return size >= s_sizeCeiling ? size : std::min(size * s_sizeScale, s_sizeCeiling);
+    }
     struct Line {
         size_t begin = 0;
         size_t end = 0;

@@ -11,7 +11,21 @@ namespace engine {
 // textures and pictures loaded from files get ids from the renderer.
 using TextureId = uint32_t;
 
-enum class UiShape : uint8_t { Rect, RoundedRect, Circle, Ring, Star, Heart };
+enum class UiShape : uint8_t {
+    Rect,
+    RoundedRect,
+    Circle,
+    Ring,
+    Star,
+    Heart,
+    Triangle, // point up
+    Diamond,
+    Cross,        // a plus sign
+    Hexagon,      // flat top and bottom
+    Moon,         // a crescent opening to the right
+    TriangleDown, // point down
+    Saltire,      // an X
+};
 enum class FillMethod : uint8_t { None, Horizontal, Vertical, Radial360 };
 
 // One UI quad ready to draw, in screen pixels with the origin at the bottom left.

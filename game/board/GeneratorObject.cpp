@@ -7,8 +7,10 @@
 #include "engine/resources/Resources.h"
 #include "game/board/ObjectItem.h"
 #include "game/board/PlayField.h"
+#include "game/data/MonoUtils.h"
 #include "game/data/ResLoader.h"
 #include "game/data/StageManager.h"
+#include "game/services/AccessOptions.h"
 
 #include <algorithm>
 #include <cmath>
@@ -203,7 +205,12 @@ void GeneratorObject::SpecialTutorialArrange(const std::vector<engine::GameObjec
         const ObjectItem* item = object ? object->GetComponent<ObjectItem>() : nullptr;
         if (item && item->Id() == "lightning") {
             // The spot (-2, 0.3, -6) lies inside this scene's bottom wall: bring it into the field.
-            object->GetTransform().Position(PlayField::Current().Clamp({-2, 0.3f, -6}));
+            // The left-handed layout's hole lies left of the middle: the bolt waits on its right.
+            float x = -2;
+            if (AccessOptions::On(AccessOption::LeftHanded))
+                if (const engine::Transform* hole = MonoUtils::HoleTarget.Get())
+                    x = hole->Position().x + 2;
+            object->GetTransform().Position(PlayField::Current().Clamp({x, 0.3f, -6}));
             return;
         }
     }

@@ -22,6 +22,7 @@
 #include "game/play/FreezeTimeOver.h"
 #include "game/play/GoalManager.h"
 #include "game/play/RewardStar.h"
+#include "game/services/AccessOptions.h"
 #include "game/services/AudioManager.h"
 #include "game/store/IncomeManager.h"
 
@@ -253,7 +254,7 @@ void MatchPanel::AfterCollect(const std::string& id, const std::string& type, bo
             if (engine::GameObject* clock = SpawnEffect(ExtraTimePrefab)) {
                 clock->GetTransform().EulerAngles({90, 0, 0});
                 if (auto* flight = clock->GetComponent<ExtraTime>())
-                    flight->Collect(hole, kClockDelay, kClockFlight);
+                    flight->Collect(hole, kClockDelay, kClockFlight * AccessOptions::FlightScale());
             }
         } else if (type == "lightningBolt") {
             lightning(kBoltStrikes, nullptr);
@@ -287,7 +288,8 @@ void MatchPanel::CoinFly(const glm::vec3& start) {
     if (!star)
         return;
     if (auto* flight = star->GetComponent<RewardStar>())
-        flight->StartFly(start, target ? target->WorldPosition() : start, 0, kStarFlight);
+        flight->StartFly(start, target ? target->WorldPosition() : start, 0,
+                         kStarFlight * AccessOptions::FlightScale());
 }
 
 engine::GameObject* MatchPanel::SpawnEffect(const Template& effect) const {

@@ -20,6 +20,7 @@
 #include "game/board/Utils.h"
 #include "game/data/MonoUtils.h"
 #include "game/data/UBus.h"
+#include "game/services/AccessOptions.h"
 
 #include <cmath>
 
@@ -290,7 +291,7 @@ void ObjectItem::OnPointerDown(const engine::PointerEventData& /*event*/) {
     engine::Ref<ObjectItem> self(this);
     engine::Tween::Scale(&GetTransform(), localeScale * zoom * kRaiseScaleFactor,
                          raisingDuration - kRaiseScaleShortening)
-        .SetEase(engine::Ease::OutBack)
+        .SetEase(AccessOptions::Bounce(engine::Ease::OutBack))
         .SetDelay(kRaiseScaleDelay)
         .OnComplete([self] {
             ObjectItem* item = self.Get();

@@ -16,6 +16,7 @@
 #include "engine/tween/Tweens.h"
 #include "game/board/PlayField.h"
 #include "game/board/Utils.h"
+#include "game/services/AccessOptions.h"
 #include "game/services/AudioManager.h"
 
 #include <algorithm>
@@ -169,7 +170,7 @@ void ObjectItem::AutoMerge(const glm::vec3& target, float delay, bool isHint) {
         .Join(engine::Tween::Scale(transform, localeScale * zoom * kMergeLiftScale, kMergeLiftDuration)
                   .SetEase(engine::Ease::Linear))
         .Append(engine::Tween::Rotate(transform, Euler(rotation), kMergeTurnDuration))
-        .Join(engine::Tween::Move(transform, above, kMergeFlightDuration))
+        .Join(engine::Tween::Move(transform, above, kMergeFlightDuration * AccessOptions::FlightScale()))
         .SetTarget(transform)
         .OnComplete([self] {
             if (ObjectItem* item = self.Get()) {
@@ -221,7 +222,7 @@ void ObjectItem::PushBack(const glm::vec3& target, std::function<void()> callbac
             // The hop lands inside the field, whatever the screen's shape.
             const glm::vec3 landing = PlayField::Current().Clamp({x, y, z});
             engine::Tween::Scale(&item->GetTransform(), item->LocaleScale(), kPushScaleDuration);
-            item->TweenBodyPath({s, s + kUp, landing}, kPushHopDuration, [self] {
+            item->TweenBodyPath({s, s + kUp, landing}, kPushHopDuration * AccessOptions::FlightScale(), [self] {
                 ObjectItem* landed = self.Get();
                 if (!landed)
                     return;

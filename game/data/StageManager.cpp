@@ -355,6 +355,12 @@ bool StageManager::NoVibration() const {
 void StageManager::SetVibration(bool noVibration) {
     WriteInt(VibrationKey, noVibration ? 1 : 0);
 }
+bool StageManager::Switch(std::string_view key) const {
+    return ReadInt(key, 0) == 1;
+}
+void StageManager::Switch(std::string_view key, bool on) {
+    WriteInt(key, on ? 1 : 0);
+}
 
 // Checkpoint --------------------------------------------------------------------------------------
 

@@ -161,6 +161,9 @@ class StageManager {
     // True when vibration is off.
     bool NoVibration() const;
     void SetVibration(bool noVibration);
+    // An on/off option of the player's (0 or 1 in the store; anything else reads as off).
+    bool Switch(std::string_view key) const;
+    void Switch(std::string_view key, bool on);
 
     void SaveCheckPoint(const CheckPoint& checkPoint);
     void ResetCheckPoint();

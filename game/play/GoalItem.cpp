@@ -13,6 +13,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/data/ResLoader.h"
+#include "game/services/AccessOptions.h"
 #include "game/ui/SceneKit.h"
 
 #include <algorithm>
@@ -93,7 +94,7 @@ void AddCardStates(engine::Animator& animator) {
     open.clip.length = GoalItem::kOpenSeconds;
     open.clip.Curve("Back", AnimProperty::LocalScale, {Key(0, flat, engine::Ease::InQuad), Key(half, folded)})
         .Curve("Front", AnimProperty::LocalScale,
-               {Key(0, folded), Key(half, folded, engine::Ease::OutBack), Key(GoalItem::kOpenSeconds, flat)})
+               {Key(0, folded), Key(half, folded, AccessOptions::Bounce(engine::Ease::OutBack)), Key(GoalItem::kOpenSeconds, flat)})
         .Event(GoalItem::kOpenSeconds, "open");
     animator.AddState(std::move(open));
 

@@ -19,6 +19,7 @@
 #include "game/play/ExtraTime.h"
 #include "game/play/GoalManager.h"
 #include "game/play/LevelEntity.h"
+#include "game/services/AccessOptions.h"
 #include "game/services/AudioManager.h"
 #include "game/services/GameAnalytics.h"
 #include "game/services/I18n.h"
@@ -166,8 +167,13 @@ void LevelManager::Fireworks() {
         timer->Reset();
     if (engine::GameObject* effect = finishedEffect.Get()) {
         effect->SetActive(true);
-        for (engine::ParticleSystem* particles : effect->GetComponentsInChildren<engine::ParticleSystem>())
+        // Reduced motion keeps one burst of the three.
+        const bool calm = AccessOptions::On(AccessOption::ReducedMotion);
+        for (engine::ParticleSystem* particles : effect->GetComponentsInChildren<engine::ParticleSystem>()) {
             particles->Play();
+            if (calm)
+                break;
+        }
     }
     AudioManager* audio = AudioManager::Instance();
     for (const char* sound : {"firework_explode1", "firework_explode2", "firework_explode3"})

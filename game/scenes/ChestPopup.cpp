@@ -10,6 +10,7 @@
 #include "game/home/ChestReward.h"
 #include "game/home/RewardItem.h"
 #include "game/scenes/PopupTemplates.h"
+#include "game/services/AccessOptions.h"
 #include "game/services/GameEndPopUp.h"
 #include "game/services/I18n.h"
 #include "game/store/ButtonStateManager.h"
@@ -51,14 +52,15 @@ engine::AnimationClip OpenClip() {
     clip.Event(kDownAt, "down");
     clip.Event(kOpenAt, "open");
     clip.Curve("", AnimProperty::LocalScale,
-               {{0, glm::vec3(0.4f), engine::Ease::OutBack},
+               {{0, glm::vec3(0.4f), AccessOptions::Bounce(engine::Ease::OutBack)},
                 {kRotatorAt, glm::vec3(1), engine::Ease::Linear},
                 {kDownAt, glm::vec3(1), engine::Ease::OutQuad},
                 {kOpenAt, glm::vec3(1), engine::Ease::Linear}});
+    const float shake = 8 * AccessOptions::MotionScale(); // degrees
     clip.Curve("", AnimProperty::LocalEuler,
                {{kRotatorAt, glm::vec3(0), engine::Ease::InOutQuad},
-                {kRotatorAt + 0.1f, glm::vec3(0, 0, 8), engine::Ease::InOutQuad},
-                {kRotatorAt + 0.2f, glm::vec3(0, 0, -8), engine::Ease::InOutQuad},
+                {kRotatorAt + 0.1f, glm::vec3(0, 0, shake), engine::Ease::InOutQuad},
+                {kRotatorAt + 0.2f, glm::vec3(0, 0, -shake), engine::Ease::InOutQuad},
                 {kDownAt, glm::vec3(0), engine::Ease::Linear}});
     for (const char* tile : {"propblockleft", "propblockright"})
         clip.Curve(
@@ -92,7 +94,7 @@ RewardItem* Tile(engine::GameObject& chest, const char* name, glm::vec2 position
                            engine::UiShape shape) {
         engine::Image* image = Panel(face, kind, {0.5f, 0.5f}, {0, 25}, {150, 150}, colour, shape);
         if (*text)
-            Label(image->GetGameObject(), "Name", I18n::Instance().Translate(text), 36, palette::White,
+            Label(image->GetGameObject(), "Name", I18n::Instance().Translate(text), 29, palette::White,
                   {150, 60});
         image->GetGameObject().SetActive(false);
         return &image->GetGameObject();
@@ -124,7 +126,8 @@ engine::RectTransform* ChestPicture(engine::GameObject& parent, const char* name
     pop.name = "Opened";
     pop.length = 0.25f;
     pop.Curve("", AnimProperty::LocalScale,
-              {{0, glm::vec3(0.8f), engine::Ease::OutBack}, {0.25f, glm::vec3(1), engine::Ease::Linear}});
+              {{0, glm::vec3(0.8f), AccessOptions::Bounce(engine::Ease::OutBack)},
+               {0.25f, glm::vec3(1), engine::Ease::Linear}});
     lid->AddState({"Closed", {}, "", {{"open", true, "Opened"}}, 1});
     lid->AddState({"Opened", pop, "", {{"open", false, "Closed"}}, 1});
     lid->DefaultState("Closed");

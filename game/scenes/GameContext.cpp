@@ -7,6 +7,7 @@
 #include "game/data/ResLoader.h"
 #include "game/data/StageManager.h"
 #include "game/scenes/SaveNotice.h"
+#include "game/services/SettingPage.h"
 #include "game/store/PlyxADManager.h"
 #include "game/store/PlyxIAPManager.h"
 #include "game/store/ProductCatalogue.h"
@@ -27,8 +28,10 @@ GameContext::~GameContext() {
     m_ads.reset();
     if (m_products)
         ProductCatalogue::SetInstance(nullptr);
-    if (m_stage)
+    if (m_stage) {
         StageManager::SetInstance(nullptr);
+        SettingPage::ApplyAccess(); // back to normal text for whoever comes next
+    }
     if (m_loader)
         ResLoader::SetInstance(nullptr);
 }
@@ -41,6 +44,7 @@ void GameContext::CreateServices() {
     ResLoader::SetInstance(m_loader.get());
     m_stage = std::make_unique<StageManager>(m_store, m_resources);
     StageManager::SetInstance(m_stage.get());
+    SettingPage::ApplyAccess();
     m_ads = std::make_unique<PlyxADManager>(m_store);
     PlyxADManager::SetInstance(m_ads.get());
     std::vector<std::string> faults;

@@ -29,14 +29,16 @@ engine::GameObject* BuildLivesPopup(engine::Transform* parent) {
     lives->Timer = Label(panel, "Timer", "", 72, popup::Ink, {600, 100});
     Place(lives->Timer.Get(), {0, 10});
 
-    ActionButton(panel, "GoldClaim", "Refill for 150 coins", {0, -150}, {680, 140}, popup::Coins,
+    ActionButton(panel, "GoldClaim", "Refill for 150 coins", {0, -150}, {820, 140}, popup::Coins,
                  [lives] { lives->GoldClaim(); });
-    engine::Button* advert = ActionButton(panel, "AdClaim", "+1 life: watch an advert", {0, -320}, {680, 140},
+    engine::Button* advert = ActionButton(panel, "AdClaim", "+1 life: watch an advert", {0, -320}, {820, 140},
                                           popup::Advert, [lives] { lives->AdClaim(); });
+    // Smaller than the button's own size, so that large text still takes one line.
+    advert->GetGameObject().GetTransform().Find("Label")->GetGameObject().GetComponent<engine::Text>()->FontSize(50);
     auto* state = advert->GetGameObject().AddComponent<ButtonStateManager>();
     state->normal = &advert->GetGameObject().GetTransform().Find("Label")->GetGameObject();
     engine::Text* loading = Label(advert->GetGameObject(), "Loading",
-                                  I18n::Instance().Translate("Loading..."), 52, palette::White, {680, 140});
+                                  I18n::Instance().Translate("Loading..."), 52, palette::White, {820, 140});
     loading->GetGameObject().SetActive(false);
     state->loading = &loading->GetGameObject();
     parts.frame->ClosedButton = CloseCross(parts);

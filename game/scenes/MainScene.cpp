@@ -16,6 +16,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/board/AccessCues.h"
 #include "game/board/AnroidNotchScreen.h"
 #include "game/board/BoardFit.h"
 #include "game/board/BorderAdaptor.h"
@@ -45,6 +46,7 @@
 #include "game/scenes/HoleModel.h"
 #include "game/scenes/PopupTemplates.h"
 #include "game/scenes/PropsKit.h"
+#include "game/services/AccessOptions.h"
 #include "game/services/I18n.h"
 #include "game/services/PopupMananger.h"
 #include "game/store/IncomeManager.h"
@@ -66,6 +68,8 @@ constexpr float kHoleRadius = 0.8f;
 constexpr float kZoneRadius = 0.8f;
 constexpr float kZoneHeight = 7.0f;
 constexpr float kZoneCentreY = 1.6f;
+// In the left-handed layout the hole and everything around it sit this far to the left.
+constexpr float kLeftHandedHoleX = -1.4f;
 
 // The bars' heights in canvas units.
 constexpr float kTopBarHeight = 420;
@@ -158,8 +162,10 @@ void BuildMainScene(engine::Scene&, GameContext& context) {
                                      {1080, kBottomBarHeight}, palette::Night, engine::UiShape::Rect);
     StretchAcross(*bottomBar, 0);
     // Above the advert banner's strip, which covers the lower part of the bar.
-    engine::Button* pause = Button(canvas, "PauseButton", "II", {0, 0}, {110, kBottomBarHeight - 62},
-                                   {150, 104}, palette::Sky, {});
+    const bool leftHanded = AccessOptions::On(AccessOption::LeftHanded);
+    engine::Button* pause = Button(canvas, "PauseButton", "II", {leftHanded ? 1.0f : 0.0f, 0},
+                                   {leftHanded ? -110.0f : 110.0f, kBottomBarHeight - 62}, {150, 104},
+                                   palette::Sky, {});
 
     // The notch screen first, so that its query is the scene's own.
     engine::GameObject::Create("AnroidNotchScreen")->AddComponent<AnroidNotchScreen>();
@@ -178,7 +184,8 @@ void BuildMainScene(engine::Scene&, GameContext& context) {
     // beyond the zone's volume, so that a throw's ray (which sees both) meets the slab first.
     engine::GameObject* matchPoint = engine::GameObject::Create("MatchPoint");
     matchPoint->Layer(engine::Layers::IgnoreRaycast);
-    matchPoint->GetTransform().Position({0, kZoneCentreY, -1.8f});
+    const float holeX = leftHanded ? kLeftHandedHoleX : 0;
+    matchPoint->GetTransform().Position({holeX, kZoneCentreY, -1.8f});
     matchPoint->GetTransform().LocalScale({4, kZoneHeight + 2, 0.6f});
     auto* matchPointCollider = matchPoint->AddComponent<engine::BoxCollider>();
     matchPointCollider->Size(glm::vec3(1));
@@ -201,21 +208,21 @@ void BuildMainScene(engine::Scene&, GameContext& context) {
     const float holeZ = matchPoint->GetTransform().Position().z - kHoleBehindMatchPoint;
     HoleModel holeModel;
     holeModel.radius = kHoleRadius;
-    engine::GameObject* hole = holeModel.Build({0, kFloorY + 0.01f, holeZ});
+    engine::GameObject* hole = holeModel.Build({holeX, kFloorY + 0.01f, holeZ});
 
     // The match zone's trigger volume; solid until the level opens it. It lies on "Ignore
     // Raycast" so that a finger over the hole still picks the item under it.
     static_assert(kHoleBehindMatchPoint + 0.3f > kZoneRadius, "the slab must stand in front of the zone");
     engine::GameObject* zone = engine::GameObject::Create("MatchPanel");
     zone->Layer(engine::Layers::IgnoreRaycast);
-    zone->GetTransform().Position({0, kZoneCentreY, holeZ});
+    zone->GetTransform().Position({holeX, kZoneCentreY, holeZ});
     auto* zoneCollider = zone->AddComponent<engine::CapsuleCollider>();
     zoneCollider->Radius(kZoneRadius);
     zoneCollider->Height(kZoneHeight);
     zoneCollider->Direction(1);
 
     engine::GameObject* effects = engine::GameObject::Create("Effects");
-    const glm::vec3 holeTop{0, kFloorY + 0.3f, holeZ};
+    const glm::vec3 holeTop{holeX, kFloorY + 0.3f, holeZ};
     engine::GameObject* collect = Burst("CollectEffect", palette::Gold, 24);
     engine::GameObject* eject = Burst("EjectEffect", {0.9f, 0.3f, 0.3f, 1}, 16);
     for (engine::GameObject* burst : {collect, eject}) {
@@ -224,7 +231,7 @@ void BuildMainScene(engine::Scene&, GameContext& context) {
     }
     HoleManager* holeManager = HoleManager::Build(*hole, collect, eject);
     engine::GameObject* magnet = engine::GameObject::Create("MagnetEffect", &effects->GetTransform());
-    magnet->GetTransform().Position({0, kFloorY + 2.5f, holeZ});
+    magnet->GetTransform().Position({holeX, kFloorY + 2.5f, holeZ});
     magnet->SetActive(false);
     zone->SetActive(false); // wired while inactive, so its first activation sees every reference
     MatchPanel* match = MatchPanel::Build(*zone, *holeManager);
@@ -242,9 +249,9 @@ void BuildMainScene(engine::Scene&, GameContext& context) {
     match->mysteryBoxTailPrefab = MatchPanel::BurstEffect("MysteryBoxTail", {0.9f, 0.5f, 1, 1});
     zone->SetActive(true);
 
-    engine::GameObject* panel = Blocker("InitColliderPanel", {0, kFloorY + 0.3f, holeZ}, {2.8f, 0.6f, 2.8f});
+    engine::GameObject* panel = Blocker("InitColliderPanel", {holeX, kFloorY + 0.3f, holeZ}, {2.8f, 0.6f, 2.8f});
     engine::GameObject* blocker =
-        Blocker("MatchPanelBlocker", {0, kZoneCentreY, holeZ}, {2.8f, kZoneHeight, 0.4f});
+        Blocker("MatchPanelBlocker", {holeX, kZoneCentreY, holeZ}, {2.8f, kZoneHeight, 0.4f});
 
     engine::GameObject* opener = engine::GameObject::Create("StageInitialEffect");
     opener->SetActive(false);
@@ -270,7 +277,8 @@ void BuildMainScene(engine::Scene&, GameContext& context) {
     ExtraTime* bigClock = ExtraTime::Build(&effects->GetTransform(), timer->Icon.Get());
 
     PopupMananger* popups = BuildLevelPopups();
-    PropsManager* props = BuildPropsBar(canvas, match, popups, kBottomBarHeight);
+    PropsManager* props = BuildPropsBar(canvas, match, popups, kBottomBarHeight, leftHanded);
+    engine::GameObject::Create("AccessCues")->AddComponent<AccessCues>()->goalManager = goals;
     // A practice run takes nothing from the stocks: its props bar is away. The timer's corner says
     // what kind of run this is.
     if (PracticeMode::Active()) {

@@ -29,7 +29,7 @@ engine::GameObject* BuildAdBreakPopup(engine::Transform* parent);
 // SHOPPING: for now only the free coins for adverts (AdsFreeCoinButton) and a close button.
 engine::GameObject* BuildShopPopup(engine::Transform* parent);
 
-// SETTING_PAGE: sound, vibration, restore, contact (SettingPage).
+// SETTING_PAGE: sound, vibration, restore, contact and the accessibility page (SettingPage).
 engine::GameObject* BuildSettingPopup(engine::Transform* parent);
 // NO_MORE_LIFE: the lives, the time to the next one, and the two refills (HealthPoint).
 engine::GameObject* BuildLivesPopup(engine::Transform* parent);

@@ -102,7 +102,7 @@ PropItem* PropFace(engine::GameObject& parent, const std::string& name, const st
 }
 
 PropsManager* BuildPropsBar(engine::GameObject& canvas, MatchPanel* match, PopupMananger* popups,
-                            float barTop) {
+                            float barTop, bool mirrored) {
     engine::GameObject* bar = engine::GameObject::Create("PropsBar", &canvas.GetTransform());
     bar->Layer(engine::Layers::UI);
     auto& rect = engine::RectTransform::Of(*bar);
@@ -117,12 +117,13 @@ PropsManager* BuildPropsBar(engine::GameObject& canvas, MatchPanel* match, Popup
     // Above the advert strip at the bottom of the bar.
     const glm::vec2 size{210, 112};
     const float y = barTop - 62;
-    manager->hintProp = PropFace(*bar, "Hint", "Hint", PropItem::Item::Hint, unlock::Hint, {0, 0}, {400, y},
+    auto x = [mirrored](float fromLeft) { return mirrored ? 1080 - fromLeft : fromLeft; };
+    manager->hintProp = PropFace(*bar, "Hint", "Hint", PropItem::Item::Hint, unlock::Hint, {0, 0}, {x(400), y},
                                  size, kit::popup::Neutral);
     manager->ShuffleProp = PropFace(*bar, "Shuffle", "Whisk", PropItem::Item::Shuffle, unlock::Shuffle,
-                                    {0, 0}, {640, y}, size, kit::popup::Coins);
+                                    {0, 0}, {x(640), y}, size, kit::popup::Coins);
     manager->FreezeProp = PropFace(*bar, "Freeze", "Freeze", PropItem::Item::FreezeTime, unlock::Freeze,
-                                   {0, 0}, {880, y}, size, kit::popup::Confirm);
+                                   {0, 0}, {x(880), y}, size, kit::popup::Confirm);
     engine::Ref<PropsManager> self(manager);
     auto bind = [self](PropItem* face, void (PropsManager::*click)()) {
         face->GetGameObject().GetComponent<engine::Button>()->OnClick().AddListener([self, click] {

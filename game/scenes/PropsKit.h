@@ -32,9 +32,10 @@ PropItem* PropFace(engine::GameObject& parent, const std::string& name, const st
                    PropItem::Item type, int unlockStage, glm::vec2 anchor, glm::vec2 position, glm::vec2 size,
                    const glm::vec4& color);
 
-// The level's props bar ("PropsBar" under canvas) with its manager wired to the match zone.
+// The level's props bar ("PropsBar" under canvas) with its manager wired to the match zone;
+// mirrored puts the first prop at the right.
 PropsManager* BuildPropsBar(engine::GameObject& canvas, MatchPanel* match, PopupMananger* popups,
-                            float barTop);
+                            float barTop, bool mirrored = false);
 
 // The tutorial's overlay on its own canvas above the popups; collectTarget is where the hand
 // drags items to (null in the home scene).

@@ -137,7 +137,7 @@ engine::GameObject* BuildBoostersSelectPopup(engine::Transform* parent) {
     select->UFOPanel = &ufo->GetGameObject();
 
     engine::Image* lock = Panel(border, "Lock", {0.5f, 0.5f}, {0, -40}, {760, 260}, kLockGrey);
-    BodyText(lock->GetGameObject(), "Text", "UFO rush opens at level 20", {0, 0}, {700, 120}, 46)
+    BodyText(lock->GetGameObject(), "Text", "UFO rush opens at level 20", {0, 0}, {700, 130}, 46)
         ->Color(palette::White);
     select->Lock = &lock->GetGameObject();
 
@@ -163,9 +163,9 @@ engine::GameObject* BuildUfoInformationPopup(engine::Transform* parent) {
     BodyText(border, "Info",
              "From level 20, every level you win charges the UFO. At the start of the next level it strikes "
              "2, 4 or 8 items with lightning.",
-             {0, 120}, {720, 360}, 44);
+             {0, 120}, {780, 360}, 44);
     BodyText(border, "Reset", "Leaving or restarting a level from the pause menu empties the UFO.", {0, -140},
-             {720, 160}, 40);
+             {720, 170}, 40);
     parts.frame->ClosedButton = CloseCross(parts);
     parts.frame->CheckedButton = PlainButton(border, "OK", "OK", {0, -330}, {420, 140}, popup::Confirm);
     return parts.root;

@@ -13,6 +13,7 @@
 #include "game/play/SlidePage.h"
 #include "game/play/TimeOutManager.h"
 #include "game/scenes/PopupTemplates.h"
+#include "game/services/AccessOptions.h"
 #include "game/services/AudioManager.h"
 #include "game/services/GameEndPopUp.h"
 #include "game/services/I18n.h"
@@ -188,7 +189,7 @@ engine::GameObject* BuildRetryPopup(engine::Transform* parent) {
     kit::Label(adsIcon->GetGameObject(), "Label", Tr("AD"), 40, palette::White, {100, 70});
     engine::Image* coinIcon = CoinIcon(clock->GetGameObject(), {110, 110}, 90);
     kit::BodyText(*offer, "Message", "Out of time! Take 60 more seconds to finish the level.", {0, -170},
-                  {700, 160}, 48);
+                  {720, 210}, 48);
 
     engine::GameObject* lossPage = Group(*content, "Loss", {kPageShift, 0}, {760, windowHeight});
     lossPage->AddComponent<SlidePage>()->Viewport = &windowRect;
@@ -211,7 +212,7 @@ engine::GameObject* BuildRetryPopup(engine::Transform* parent) {
                {-85, 0});
     CoinIcon(coinsFace, {40, 0}, 70);
     kit::Place(kit::Label(coinsFace, "Price", std::to_string(RetryPopup::kRetryCoins), 56, palette::White,
-                          {110, 100}),
+                          {130, 100}),
                {130, 0});
 
     AdvertButton revive =
@@ -268,7 +269,7 @@ engine::GameObject* BuildLevelFailedPopup(engine::Transform* parent) {
     engine::GameObject* life = Group(window->GetGameObject(), "Life", {0, 60}, {400, 240});
     BrokenHeart(*life, {-70, 0}, 200);
     kit::Place(kit::Label(*life, "Lost", "-1", 110, popup::Cancel, {160, 160}), {110, 0});
-    kit::BodyText(window->GetGameObject(), "Message", "You lost a life. Try again?", {0, -135}, {700, 110},
+    kit::BodyText(window->GetGameObject(), "Message", "You lost a life. Try again?", {0, -135}, {700, 140},
                   50);
 
     parts.frame->CheckedButton =
@@ -283,9 +284,9 @@ engine::GameObject* BuildLevelFailedPopup(engine::Transform* parent) {
     entry.clip.length = 0.7f;
     entry.clip
         .Curve("PopupBorder", engine::AnimProperty::LocalPosition,
-               {{0, {0, 700, 0}, engine::Ease::OutBack}, {0.45f, {0, 0, 0}}})
+               {{0, {0, 700, 0}, AccessOptions::Bounce(engine::Ease::OutBack)}, {0.45f, {0, 0, 0}}})
         .Curve("PopupBorder/Window/Life/Heart", engine::AnimProperty::LocalScale,
-               {{0, {0, 0, 1}}, {0.35f, {0, 0, 1}, engine::Ease::OutBack}, {0.7f, {1, 1, 1}}});
+               {{0, {0, 0, 1}}, {0.35f, {0, 0, 1}, AccessOptions::Bounce(engine::Ease::OutBack)}, {0.7f, {1, 1, 1}}});
     auto* animator = parts.root->AddComponent<engine::Animator>();
     animator->AddState(std::move(entry));
     auto* failed = parts.root->AddComponent<LevelFailed>();
@@ -306,7 +307,7 @@ engine::GameObject* BuildPausePopup(engine::Transform* parent) {
         kit::PlainButton(*pausePanel, "Restart", "Restart", {0, 30}, {600, 150}, popup::Neutral);
     engine::Button* home =
         kit::PlainButton(*pausePanel, "Home", "Home", {0, -160}, {600, 150}, popup::Cancel);
-    kit::BodyText(*pausePanel, "Message", "The clock stops while you rest.", {0, -330}, {700, 90}, 44);
+    kit::BodyText(*pausePanel, "Message", "The clock stops while you rest.", {0, -330}, {700, 130}, 44);
 
     engine::GameObject* checkPanel = Group(*content, "CheckPanel", {0, 0}, {780, 900});
     engine::Image* window = kit::Panel(*checkPanel, "Window", {0.5f, 0.5f}, {0, 110}, {760, 520}, kWindow);

@@ -10,6 +10,7 @@
 #include "game/home/LuckyReward.h"
 #include "game/home/MultiReward.h"
 #include "game/scenes/PopupTemplates.h"
+#include "game/services/AccessOptions.h"
 #include "game/services/GameEndPopUp.h"
 #include "game/services/I18n.h"
 #include "game/store/ButtonStateManager.h"
@@ -97,7 +98,7 @@ engine::GameObject* BuildMultiRewardPopup(engine::Transform* parent) {
                                      kit::palette::Gold, engine::UiShape::Star);
     engine::Text* quantity = kit::Label(border, "StarQuatity", "0", 130, kit::popup::Ink, {260, 200});
     kit::Place(quantity, {140, 250});
-    kit::BodyText(border, "Hint", "Watch an advert to multiply your stars", {0, 90}, {800, 110}, 42);
+    kit::BodyText(border, "Hint", "Watch an advert to multiply your stars", {0, 90}, {800, 120}, 42);
 
     engine::Text* multiplier = kit::Label(border, "Gamification", "X 2", 110, kit::popup::Advert, {360, 160});
     kit::Place(multiplier, {0, -40});
@@ -194,7 +195,8 @@ engine::GameObject* BuildLuckyRewardPopup(engine::Transform* parent) {
     pop.name = "Open";
     pop.length = 0.3f;
     pop.Curve("", AnimProperty::LocalScale,
-              {{0, glm::vec3(0.7f), engine::Ease::OutBack}, {0.3f, glm::vec3(1), engine::Ease::Linear}});
+              {{0, glm::vec3(0.7f), AccessOptions::Bounce(engine::Ease::OutBack)},
+               {0.3f, glm::vec3(1), engine::Ease::Linear}});
     gift->AddState({"Closed", {}, "", {{"open", true, "Open"}}, 1});
     gift->AddState({"Open", pop, "", {{"open", false, "Closed"}}, 1});
     gift->DefaultState("Closed");

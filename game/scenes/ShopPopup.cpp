@@ -47,7 +47,7 @@ engine::GameObject* FreeCoins(engine::GameObject& border) {
                engine::UiShape::Circle);
     FaceText(*normal, "Title", i18n.Translate("Free coins"), 56, {60, 60}, {480, 80});
     engine::Text* watch =
-        FaceText(*normal, "Watch", i18n.Translate("Watch an advert for 10 coins"), 32, {60, -10}, {540, 60});
+        FaceText(*normal, "Watch", i18n.Translate("Watch an advert for 10 coins"), 32, {60, -10}, {540, 92});
     engine::Text* loading =
         FaceText(*normal, "Loading", i18n.Translate("Loading..."), 32, {60, -10}, {540, 60});
     loading->GetGameObject().SetActive(false);
@@ -83,7 +83,7 @@ engine::GameObject* BuildShopPopup(engine::Transform* parent) {
     kit::PopupParts parts = kit::PopupFrame(parent, "SHOPPING", PopupWidget::SHOPPING, {860, 900}, "Shop");
     engine::GameObject& border = parts.border->GetGameObject();
     FreeCoins(border);
-    kit::BodyText(border, "Message", "More coin packs coming soon", {0, -200}, {700, 110}, 48);
+    kit::BodyText(border, "Message", "More coin packs coming soon", {0, -200}, {700, 140}, 48);
     parts.frame->ClosedButton = kit::CloseCross(parts);
     return parts.root;
 }

@@ -1,3 +1,4 @@
+#include "game/services/AccessOptions.h"
 #include "game/services/GameEndPopUp.h"
 
 #include "engine/core/GameObject.h"
@@ -138,7 +139,7 @@ void GameEndPopUp::Hide(bool animation) {
     }
     engine::Ref<engine::GameObject> self(&GetGameObject());
     engine::Tween::Scale(&border->GetGameObject().GetTransform(), kHideEndScale, kHideSeconds)
-        .SetEase(engine::Ease::InOutBack)
+        .SetEase(AccessOptions::Bounce(engine::Ease::InOutBack))
         .OnComplete([self] {
             if (engine::GameObject* object = self.Get())
                 object->SetActive(false);

@@ -7,6 +7,7 @@
 #include "engine/platform/UrlOpener.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "game/services/AccessOptions.h"
 #include "game/data/StageManager.h"
 #include "game/services/AppInfo.h"
 #include "game/services/AudioManager.h"
@@ -31,11 +32,39 @@ void SettingPage::Start() {
         sound->SetStat(!store.IsMute());
     if (ToggleButton* vibration = vibrationToggle.Get())
         vibration->SetStat(!store.NoVibration());
+    SyncAccessToggles();
 }
 
 void SettingPage::OnEnable() {
     if (engine::Button* restore = ButtonState.Get())
         restore->Interactable(true);
+    ShowAccess(false);
+}
+
+void SettingPage::ShowAccess(bool show) {
+    for (const engine::Ref<engine::GameObject>& item : mainItems)
+        if (engine::GameObject* object = item.Get())
+            object->SetActive(!show);
+    if (engine::GameObject* page = accessPage.Get())
+        page->SetActive(show);
+    if (show)
+        SyncAccessToggles();
+}
+
+void SettingPage::SyncAccessToggles() {
+    for (size_t i = 0; i < accessToggles.size() && i < AccessOptions::All.size(); ++i)
+        if (ToggleButton* toggle = accessToggles[i].Get())
+            toggle->SetStat(AccessOptions::On(AccessOptions::All[i]));
+}
+
+void SettingPage::ToggleAccess(AccessOption option) {
+    AccessOptions::Set(option, !AccessOptions::On(option)); // flushes
+    SyncAccessToggles();
+    ApplyAccess();
+}
+
+void SettingPage::ApplyAccess() {
+    engine::Text::SizeScale(AccessOptions::TextScale(), AccessOptions::kLargeTextCeiling);
 }
 
 void SettingPage::Onclick(const std::string& item) {
@@ -63,6 +92,14 @@ void SettingPage::Onclick(const std::string& item) {
     } else if (item == "review") {
         if (StoreReview::Instance().CanRequest())
             StoreReview::Instance().RequestReview();
+    } else if (item == "access") {
+        ShowAccess(true);
+    } else if (item == "accessBack") {
+        ShowAccess(false);
+    } else if (item.starts_with("access:")) {
+        for (AccessOption option : AccessOptions::All)
+            if (item.substr(7) == AccessOptions::Name(option))
+                ToggleAccess(option);
     } else if (item == "close") {
         if (GameEndPopUp* frame = GameEndPopUp::Above(GetGameObject()))
             frame->OnCloseClick();

@@ -1,3 +1,4 @@
+#include "game/services/AccessOptions.h"
 #include "game/services/UIUtils.h"
 
 #include "engine/core/GameObject.h"
@@ -103,7 +104,9 @@ void Launch(engine::GameObject& copy, int index, engine::RectTransform& target, 
                           1.0f, UIUtils::kFadeIn, image)
             .SetDelay(delay);
     }
-    engine::Tween::Scale(&transform, ownScale, UIUtils::kGrow).SetDelay(delay).SetEase(engine::Ease::OutBack);
+    engine::Tween::Scale(&transform, ownScale, UIUtils::kGrow)
+        .SetDelay(delay)
+        .SetEase(AccessOptions::Bounce(engine::Ease::OutBack));
 
     rect.AnchoredPosition({toCentre.x, 50 + toCentre.y});
     const glm::vec2 burst{static_cast<float>(engine::Random::Range(-130, 130)) + toCentre.x,
@@ -113,13 +116,13 @@ void Launch(engine::GameObject& copy, int index, engine::RectTransform& target, 
     engine::Ref<engine::GameObject> live = &copy;
     engine::Tween::To([moved] { return moved->AnchoredPosition(); },
                       [moved](glm::vec2 position) { moved->AnchoredPosition(position); }, burst,
-                      UIUtils::kBurst, moved)
+                      UIUtils::kBurst * AccessOptions::FlightScale(), moved)
         .SetDelay(delay)
-        .SetEase(engine::Ease::OutBack)
+        .SetEase(AccessOptions::Bounce(engine::Ease::OutBack))
         .OnComplete([&transform, goal, live, flight] {
             // The counter may have moved meanwhile; aim at where it is now, or where the copy is.
             const glm::vec3 end = goal ? goal->WorldPosition() : transform.Position();
-            engine::Tween::Move(&transform, end, UIUtils::kFlight)
+            engine::Tween::Move(&transform, end, UIUtils::kFlight * AccessOptions::FlightScale())
                 .SetEase(engine::Ease::InSine)
                 .OnComplete([live, flight] {
                     if (engine::GameObject* object = live.Get())
