@@ -50,8 +50,7 @@ std::optional<std::vector<game::DifficultyReport::Attempt>> ReadDifficulty(const
 
 void DifficultyWarnings(const std::vector<game::DifficultyReport::Attempt>& attempts, const std::string& file,
                         std::vector<std::string>& warnings) {
-    for (const auto& spike :
-         game::DifficultyReport::FindSpikes(game::DifficultyReport::Summarise(attempts)))
+    for (const auto& spike : game::DifficultyReport::FindSpikes(game::DifficultyReport::Summarise(attempts)))
         warnings.push_back(fmt::format("Level file {}: difficulty spike in {}: {}",
                                        game::Level::FilePath(spike.stage), file,
                                        game::DifficultyReport::Describe(spike)));

@@ -12,7 +12,7 @@ int RunDrive(const AppOptions& options);
 // What check-content also looks at, beside the faults; each finding is a warning, which leaves the
 // exit code alone.
 struct CheckContentOptions {
-    std::string difficulty; // an autoplay report: levels whose figures stand out from their neighbours
+    std::string difficulty;  // an autoplay report: levels whose figures stand out from their neighbours
     bool lookAlikes = false; // items of one level close in colour and size
 };
 int RunCheckContent(const AppOptions& options, const CheckContentOptions& check = {});

@@ -9,17 +9,25 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 
-float ToLinear(float c) { return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); }
-float ToGamma(float c) { return c <= 0.0031308f ? c * 12.92f : 1.055f * std::pow(c, 1 / 2.4f) - 0.055f; }
+float ToLinear(float c) {
+    return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+}
+float ToGamma(float c) {
+    return c <= 0.0031308f ? c * 12.92f : 1.055f * std::pow(c, 1 / 2.4f) - 0.055f;
+}
 
-glm::vec3 Linear(glm::vec3 srgb) { return {ToLinear(srgb.r), ToLinear(srgb.g), ToLinear(srgb.b)}; }
+glm::vec3 Linear(glm::vec3 srgb) {
+    return {ToLinear(srgb.r), ToLinear(srgb.g), ToLinear(srgb.b)};
+}
 
 float LabF(float t) {
     constexpr float d = 6.0f / 29.0f;
     return t > d * d * d ? std::cbrt(t) : t / (3 * d * d) + 4.0f / 29.0f;
 }
 
-float Radians(float degrees) { return degrees * kPi / 180; }
+float Radians(float degrees) {
+    return degrees * kPi / 180;
+}
 
 // Hue angle in degrees, 0..360.
 float Hue(float b, float a) {
@@ -40,8 +48,8 @@ glm::mat3 DichromatMatrix(ColorVision::Eye eye) {
         return glm::transpose(glm::mat3(0.367322f, 0.860646f, -0.227968f, 0.280085f, 0.672501f, 0.047413f,
                                         -0.011820f, 0.042940f, 0.968881f));
     case ColorVision::Eye::Tritanopia:
-        return glm::transpose(glm::mat3(1.255528f, -0.076749f, -0.178779f, -0.078411f, 0.930809f,
-                                        0.147602f, 0.004733f, 0.691367f, 0.303900f));
+        return glm::transpose(glm::mat3(1.255528f, -0.076749f, -0.178779f, -0.078411f, 0.930809f, 0.147602f,
+                                        0.004733f, 0.691367f, 0.303900f));
     case ColorVision::Eye::Typical:
         break;
     }

@@ -84,7 +84,8 @@ template <typename Number> bool Parse(const std::string& text, Number& value) {
 
 } // namespace
 
-std::vector<DifficultyReport::LevelFigures> DifficultyReport::Summarise(const std::vector<Attempt>& attempts) {
+std::vector<DifficultyReport::LevelFigures>
+DifficultyReport::Summarise(const std::vector<Attempt>& attempts) {
     std::map<int, LevelFigures> byStage;
     std::map<int, bool> won;
     for (const Attempt& a : attempts) {
@@ -190,8 +191,11 @@ std::optional<std::vector<DifficultyReport::Attempt>> DifficultyReport::ReadCsv(
             return std::nullopt;
         };
         if (record.fields.size() != header.size())
-            return fault(fmt::format("{} fields where the header has {}", record.fields.size(), header.size()));
-        const auto field = [&](const char* name) -> const std::string& { return record.fields[column[name]]; };
+            return fault(
+                fmt::format("{} fields where the header has {}", record.fields.size(), header.size()));
+        const auto field = [&](const char* name) -> const std::string& {
+            return record.fields[column[name]];
+        };
         Attempt a;
         if (!Parse(field("stage"), a.stage) || a.stage < 1)
             return fault(fmt::format("stage '{}' is not a stage number", field("stage")));
@@ -202,7 +206,8 @@ std::optional<std::vector<DifficultyReport::Attempt>> DifficultyReport::ReadCsv(
         a.outcome = field("outcome");
         if (a.outcome.empty())
             return fault("no outcome");
-        for (const auto& [name, value] : {std::pair{"time_used", &a.timeUsed}, {"time_limit", &a.timeLimit}}) {
+        for (const auto& [name, value] :
+             {std::pair{"time_used", &a.timeUsed}, {"time_limit", &a.timeLimit}}) {
             if (!Parse(field(name), *value) || !std::isfinite(*value) || *value < 0)
                 return fault(fmt::format("{} '{}' is not a number of seconds", name, field(name)));
         }

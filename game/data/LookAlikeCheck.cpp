@@ -129,15 +129,15 @@ void LookAlikeCheck::CheckLevel(const Level& level, std::vector<std::string>& wa
                 continue;
             const Likeness likeness = Compare(*a, *b);
             if (likeness.LookAlike()) {
-                const std::string worst =
-                    likeness.eye == engine::ColorVision::Eye::Typical
-                        ? std::string()
-                        : fmt::format(", {:.1f} with {}", likeness.colourDifference,
-                                      engine::ColorVision::Name(likeness.eye));
-                warnings.push_back(fmt::format("Level file {}: look-alikes '{}' and '{}': colour difference "
-                                               "{:.1f} to a typical eye{} (under {}), size ratio {:.2f} (under {})",
-                                               copy.source, pair.first, pair.second, likeness.typicalDifference,
-                                               worst, kColourDifference, likeness.sizeRatio, kSizeRatio));
+                const std::string worst = likeness.eye == engine::ColorVision::Eye::Typical
+                                              ? std::string()
+                                              : fmt::format(", {:.1f} with {}", likeness.colourDifference,
+                                                            engine::ColorVision::Name(likeness.eye));
+                warnings.push_back(
+                    fmt::format("Level file {}: look-alikes '{}' and '{}': colour difference "
+                                "{:.1f} to a typical eye{} (under {}), size ratio {:.2f} (under {})",
+                                copy.source, pair.first, pair.second, likeness.typicalDifference, worst,
+                                kColourDifference, likeness.sizeRatio, kSizeRatio));
             }
         }
     }

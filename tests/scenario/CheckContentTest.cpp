@@ -20,8 +20,8 @@ struct CheckRun {
 };
 
 CheckRun CheckContent(const std::filesystem::path& content, const std::string& options = "") {
-    const std::string command = std::string(HH_HEAPHUNT_EXE) + " check-content --content '" + content.string() +
-                                "' " + options + " 2>/dev/null";
+    const std::string command = std::string(HH_HEAPHUNT_EXE) + " check-content --content '" +
+                                content.string() + "' " + options + " 2>/dev/null";
     CheckRun run;
     FILE* pipe = popen(command.c_str(), "r");
     char buffer[4096];
@@ -82,7 +82,8 @@ std::string Report(const std::vector<double>& shares, const std::vector<int>& re
 
 TEST(CheckContent, DifficultySpikesAreWarningsWithTheirNumbers) {
     TempDir dir("check-difficulty");
-    const std::vector<double> smooth = {0.10, 0.12, 0.11, 0.13, 0.12, 0.14, 0.12, 0.14, 0.13, 0.12, 0.15, 0.14};
+    const std::vector<double> smooth = {0.10, 0.12, 0.11, 0.13, 0.12, 0.14,
+                                        0.12, 0.14, 0.13, 0.12, 0.15, 0.14};
     std::vector<double> spiky = smooth;
     spiky[5] = 0.40;
     const struct {
@@ -97,7 +98,8 @@ TEST(CheckContent, DifficultySpikesAreWarningsWithTheirNumbers) {
           "stage 6: time share 0.400 is 3.3 times the median 0.120 of 10 stages in 1-11"}},
         {"retried twice",
          Report(smooth, {9}),
-         {"Level0009: difficulty spike in", "stage 9: clear rate 0.33 against the median 1.00 of 8 stages in 4-14"}},
+         {"Level0009: difficulty spike in",
+          "stage 9: clear rate 0.33 against the median 1.00 of 8 stages in 4-14"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -113,7 +115,8 @@ TEST(CheckContent, DifficultySpikesAreWarningsWithTheirNumbers) {
         EXPECT_EQ(warnings.size(), c.warnings.empty() ? 0u : 1u) << run.output;
         for (const std::string& fragment : c.warnings)
             EXPECT_NE(run.output.find(fragment), std::string::npos) << fragment << "\n" << run.output;
-        EXPECT_NE(run.output.find(": 0 faults, " + std::to_string(warnings.size()) + " warning"), std::string::npos)
+        EXPECT_NE(run.output.find(": 0 faults, " + std::to_string(warnings.size()) + " warning"),
+                  std::string::npos)
             << run.output;
     }
 }
@@ -121,7 +124,8 @@ TEST(CheckContent, DifficultySpikesAreWarningsWithTheirNumbers) {
 TEST(CheckContent, AMalformedOrMissingDifficultyReportIsAClearError) {
     TempDir dir("check-difficulty-bad");
     const auto file = dir.Path() / "report.csv";
-    std::ofstream(file) << "stage,attempt,outcome,time_used,time_limit\n3,1,cleared,12.5,90\n4,one,cleared,2,90\n";
+    std::ofstream(file)
+        << "stage,attempt,outcome,time_used,time_limit\n3,1,cleared,12.5,90\n4,one,cleared,2,90\n";
     for (const auto& [path, fault] : {std::pair{file, ": line 3: attempt 'one' is not an attempt number"},
                                       {dir.Path() / "missing.csv", ": cannot be read"}}) {
         const CheckRun run = CheckContent(HH_TEST_CONTENT_DIR, "--difficulty '" + path.string() + "'");

@@ -28,7 +28,10 @@ void WriteItems(TempContent& content) {
         std::string parts;
         const char* tags;
     } items[] = {
-        {"lemon", Sphere("#f2d43a", 0.6f) + R"(, {"shape": "wedge", "size": [0.2, 0.05, 0.1], "color": "#2f8f2a", "offset": [0, 0.3, 0]})", "fruit"},
+        {"lemon",
+         Sphere("#f2d43a", 0.6f) +
+             R"(, {"shape": "wedge", "size": [0.2, 0.05, 0.1], "color": "#2f8f2a", "offset": [0, 0.3, 0]})",
+         "fruit"},
         {"cherry", Sphere("#d94033", 0.6f), "fruit"},
         {"ball", Sphere("#e6d444", 0.64f), "sport"},
         {"leaf", Sphere("#738c26", 0.62f), "sport"},
@@ -38,23 +41,25 @@ void WriteItems(TempContent& content) {
     for (const auto& item : items) {
         content.Write(std::string("Prefab/items/") + item.id, R"({"parts": [)" + item.parts + "]}");
         catalogue += std::string(catalogue.empty() ? "" : ",") + R"({"id": ")" + item.id +
-                     R"(", "prefab": "Prefab/items/)" + item.id + R"(", "portrait": "P/x", "type": "normal", "tags": [")" +
-                     item.tags + R"("]})";
+                     R"(", "prefab": "Prefab/items/)" + item.id +
+                     R"(", "portrait": "P/x", "type": "normal", "tags": [")" + item.tags + R"("]})";
     }
     content.Write("Json/level/Items", R"({"items": [)" + catalogue + "]}");
 }
 
 void WriteLevel(TempContent& content, int stage, const std::string& goals, const std::string& board) {
-    content.Write(Level::FilePath(stage), R"({"duration": 60, "quantity": 1, "badge": "", "goals": [[)" + goals +
-                                              R"(]], "board": [)" + board + "]}");
+    content.Write(Level::FilePath(stage), R"({"duration": 60, "quantity": 1, "badge": "", "goals": [[)" +
+                                              goals + R"(]], "board": [)" + board + "]}");
 }
 
 TEST(LookAlikeCheck, WarnsOfWantedItemsThatLookLikeAnotherItemOfTheLevel) {
     TempContent content("look-alikes");
     WriteItems(content);
-    WriteLevel(content, 1, R"({"id": "lemon", "count": 3})", R"({"id": "ball"}, {"id": "pencil"}, {"id": "cherry"})");
+    WriteLevel(content, 1, R"({"id": "lemon", "count": 3})",
+               R"({"id": "ball"}, {"id": "pencil"}, {"id": "cherry"})");
     // Two look-alike decoys confuse nobody; the wanted cherry looks like the leaf to some eyes.
-    WriteLevel(content, 2, R"({"id": "cherry"})", R"({"id": "leaf"}, {"id": "lemon"}, {"id": "ball", "container": "mysteryBox1"})");
+    WriteLevel(content, 2, R"({"id": "cherry"})",
+               R"({"id": "leaf"}, {"id": "lemon"}, {"id": "ball", "container": "mysteryBox1"})");
     // A tag is judged as the item it stands for: the fruit pool's first, the lemon.
     WriteLevel(content, 3, R"({"id": "!fruit"})", R"({"id": "ball"})");
     WriteLevel(content, 4, R"({"id": "pencil"}, {"id": "cherry"})", R"({"id": "ball"})");
