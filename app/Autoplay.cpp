@@ -84,7 +84,9 @@ CLI::App* AddAutoplayCommand(CLI::App& cli, AutoplayOptions& options) {
     command->add_option("--from", options.from, "First stage (1-based)")->check(CLI::Range(1, 100000));
     command->add_option("--to", options.to, "Last stage (default: the first)")->check(CLI::Range(1, 100000));
     command->add_option("--attempts", options.attempts, "Attempts per stage")->check(CLI::Range(1, 100));
-    command->add_option("--report", options.report, "CSV file: one row per stage and attempt");
+    command->add_option(
+        "--report", options.report,
+        "CSV file: one row per stage and attempt; beside it FILE.levels.csv, one row per stage");
     command->add_option("--plot", options.plot, "PNG file: the difficulty curve");
     return command;
 }
@@ -221,6 +223,11 @@ int RunAutoplay(const AppOptions& app, const AutoplayOptions& options) {
     int status = 0;
     if (!options.report.empty() && !WriteReport(options.report, attempts)) {
         std::cerr << "autoplay: cannot write the report " << options.report << '\n';
+        status = 1;
+    }
+    if (const auto levels = LevelReportPath(options.report);
+        !options.report.empty() && !WriteLevelReport(levels, attempts)) {
+        std::cerr << "autoplay: cannot write the per-level report " << levels.string() << '\n';
         status = 1;
     }
     const std::filesystem::path font =

@@ -19,6 +19,9 @@ constexpr double kDragSeconds = 0.3;
 constexpr double kSettleSeconds = 0.2;
 // A level without a timer is given this much game time before the bot calls itself stuck.
 constexpr double kUntimedLimit = 300;
+// How much faster than the game's own time the level clock may seem to run between two looks
+// (rounding) before it is taken to be turning into stars.
+constexpr double kClockSlack = 0.25;
 // Moves tried per look at the board: a refused one costs no game time, so nearly all are tried.
 constexpr int kTriesPerRound = 400;
 // Rounds without any possible move before a prop is pressed.
@@ -300,7 +303,11 @@ void AutoplayBot::PlayAttempt(LevelAttempt& attempt) {
     attempt.timeLimit = timed ? Number(timer["left"]) : 0;
     const double started = Number(state["time"]);
     int idle = 0;
-    bool won = false;
+    // Once the goals are met the time left turns into stars, faster than the clock runs: the time
+    // used is the one read before that. (The cards of one group all done is not yet the end: the
+    // next group may follow.)
+    bool draining = false;
+    double lastLeft = attempt.timeLimit, lastLook = started;
     Json lastLevel = state["level"];
     for (;;) {
         state = State();
@@ -309,10 +316,11 @@ void AutoplayBot::PlayAttempt(LevelAttempt& attempt) {
             return;
         }
         Watch(state);
-        const double elapsed = Number(state["time"]) - started;
+        const double now = Number(state["time"]), elapsed = now - started;
         const double left = Number(state["level"]["timer"]["left"]);
-        // Once the goals are met the time left turns into stars: the time used is read before that.
-        if (!won)
+        draining = draining || (timed && lastLeft - left > now - lastLook + kClockSlack);
+        lastLeft = left, lastLook = now;
+        if (!draining)
             attempt.timeUsed = timed ? attempt.timeLimit - left : elapsed;
         if (PopupOpen(state, "MULTI_REWARD")) {
             attempt.outcome = "cleared";
@@ -338,8 +346,8 @@ void AutoplayBot::PlayAttempt(LevelAttempt& attempt) {
             continue;
         }
         if (GoalsDone(state["level"])) {
-            won = true;
-            Until("popup", "MULTI_REWARD", 10);
+            // The reward, or the next group's cards.
+            Until("popup", "MULTI_REWARD", 1);
             continue;
         }
         if (Move(state, attempt)) {

@@ -1,5 +1,7 @@
 #include "app/AutoplayReport.h"
 
+#include "game/data/DifficultyReport.h"
+
 #include <fmt/format.h>
 
 #include <fstream>
@@ -68,6 +70,21 @@ bool WriteReport(const std::filesystem::path& file, const std::vector<LevelAttem
                            Quoted(a.outcome), a.timeUsed, a.timeLimit, share, a.moves, a.pushedBack,
                            a.propsUsed, a.stageAfter, a.coins, a.lives, a.stars, Quoted(a.why));
     }
+    return static_cast<bool>(out);
+}
+
+std::filesystem::path LevelReportPath(const std::filesystem::path& report) {
+    std::filesystem::path levels = report;
+    levels.replace_extension(".levels" + (report.has_extension() ? report.extension().string() : ".csv"));
+    return levels;
+}
+
+bool WriteLevelReport(const std::filesystem::path& file, const std::vector<LevelAttempt>& attempts) {
+    std::vector<game::DifficultyReport::Attempt> figures;
+    for (const LevelAttempt& a : attempts)
+        figures.push_back({a.stage, a.attempt, a.outcome, a.timeUsed, a.timeLimit});
+    std::ofstream out(file);
+    out << game::DifficultyReport::LevelsCsv(game::DifficultyReport::Summarise(figures));
     return static_cast<bool>(out);
 }
 

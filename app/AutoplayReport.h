@@ -14,5 +14,9 @@ std::string AttemptLine(const LevelAttempt& attempt);
 std::string Summary(const std::vector<LevelAttempt>& attempts, int from, int to);
 // One CSV row per stage and attempt; false when the file cannot be written.
 bool WriteReport(const std::filesystem::path& file, const std::vector<LevelAttempt>& attempts);
+// Beside the report: "r.csv" gives "r.levels.csv".
+std::filesystem::path LevelReportPath(const std::filesystem::path& report);
+// One CSV row per stage: attempts, cleared attempts, clear rate, cleared at all, time and time share.
+bool WriteLevelReport(const std::filesystem::path& file, const std::vector<LevelAttempt>& attempts);
 
 } // namespace app

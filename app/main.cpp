@@ -63,6 +63,12 @@ int Run(int argc, char** argv) {
 
     auto* check =
         cli.add_subcommand("check-content", "Report every fault of a content folder; non-zero if any");
+    app::CheckContentOptions checkOptions;
+    check->add_option("--difficulty", checkOptions.difficulty,
+                      "Autoplay report (CSV): warn about levels whose clear rate or time share stands out "
+                      "from their neighbours'");
+    check->add_flag("--look-alikes", checkOptions.lookAlikes,
+                    "Warn about items of one level close in colour (also to colour-blind eyes) and size");
 
     app::AutoplayOptions autoplayOptions;
     auto* autoplay = app::AddAutoplayCommand(cli, autoplayOptions);
@@ -77,7 +83,7 @@ int Run(int argc, char** argv) {
     if (drive->parsed())
         return app::RunDrive(options);
     if (check->parsed())
-        return app::RunCheckContent(options);
+        return app::RunCheckContent(options, checkOptions);
     return app::RunPlay(options);
 }
 

@@ -222,16 +222,17 @@ void ObjectItem::PushBack(const glm::vec3& target, std::function<void()> callbac
             // The hop lands inside the field, whatever the screen's shape.
             const glm::vec3 landing = PlayField::Current().Clamp({x, y, z});
             engine::Tween::Scale(&item->GetTransform(), item->LocaleScale(), kPushScaleDuration);
-            item->TweenBodyPath({s, s + kUp, landing}, kPushHopDuration * AccessOptions::FlightScale(), [self] {
-                ObjectItem* landed = self.Get();
-                if (!landed)
-                    return;
-                landed->Reset();
-                const float vy = engine::Random::Range(-0.5f, 0.5f);
-                const float vz = engine::Random::Range(2.5f, 4.0f);
-                if (landed->rigidBody)
-                    landed->rigidBody->Velocity({0, vy, vz});
-            });
+            item->TweenBodyPath({s, s + kUp, landing}, kPushHopDuration * AccessOptions::FlightScale(),
+                                [self] {
+                                    ObjectItem* landed = self.Get();
+                                    if (!landed)
+                                        return;
+                                    landed->Reset();
+                                    const float vy = engine::Random::Range(-0.5f, 0.5f);
+                                    const float vz = engine::Random::Range(2.5f, 4.0f);
+                                    if (landed->rigidBody)
+                                        landed->rigidBody->Velocity({0, vy, vz});
+                                });
         });
 }
 

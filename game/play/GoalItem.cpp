@@ -94,7 +94,8 @@ void AddCardStates(engine::Animator& animator) {
     open.clip.length = GoalItem::kOpenSeconds;
     open.clip.Curve("Back", AnimProperty::LocalScale, {Key(0, flat, engine::Ease::InQuad), Key(half, folded)})
         .Curve("Front", AnimProperty::LocalScale,
-               {Key(0, folded), Key(half, folded, AccessOptions::Bounce(engine::Ease::OutBack)), Key(GoalItem::kOpenSeconds, flat)})
+               {Key(0, folded), Key(half, folded, AccessOptions::Bounce(engine::Ease::OutBack)),
+                Key(GoalItem::kOpenSeconds, flat)})
         .Event(GoalItem::kOpenSeconds, "open");
     animator.AddState(std::move(open));
 

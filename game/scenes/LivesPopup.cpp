@@ -34,7 +34,12 @@ engine::GameObject* BuildLivesPopup(engine::Transform* parent) {
     engine::Button* advert = ActionButton(panel, "AdClaim", "+1 life: watch an advert", {0, -320}, {820, 140},
                                           popup::Advert, [lives] { lives->AdClaim(); });
     // Smaller than the button's own size, so that large text still takes one line.
-    advert->GetGameObject().GetTransform().Find("Label")->GetGameObject().GetComponent<engine::Text>()->FontSize(50);
+    advert->GetGameObject()
+        .GetTransform()
+        .Find("Label")
+        ->GetGameObject()
+        .GetComponent<engine::Text>()
+        ->FontSize(50);
     auto* state = advert->GetGameObject().AddComponent<ButtonStateManager>();
     state->normal = &advert->GetGameObject().GetTransform().Find("Label")->GetGameObject();
     engine::Text* loading = Label(advert->GetGameObject(), "Loading",

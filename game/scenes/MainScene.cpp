@@ -163,9 +163,9 @@ void BuildMainScene(engine::Scene&, GameContext& context) {
     StretchAcross(*bottomBar, 0);
     // Above the advert banner's strip, which covers the lower part of the bar.
     const bool leftHanded = AccessOptions::On(AccessOption::LeftHanded);
-    engine::Button* pause = Button(canvas, "PauseButton", "II", {leftHanded ? 1.0f : 0.0f, 0},
-                                   {leftHanded ? -110.0f : 110.0f, kBottomBarHeight - 62}, {150, 104},
-                                   palette::Sky, {});
+    engine::Button* pause =
+        Button(canvas, "PauseButton", "II", {leftHanded ? 1.0f : 0.0f, 0},
+               {leftHanded ? -110.0f : 110.0f, kBottomBarHeight - 62}, {150, 104}, palette::Sky, {});
 
     // The notch screen first, so that its query is the scene's own.
     engine::GameObject::Create("AnroidNotchScreen")->AddComponent<AnroidNotchScreen>();
@@ -249,7 +249,8 @@ void BuildMainScene(engine::Scene&, GameContext& context) {
     match->mysteryBoxTailPrefab = MatchPanel::BurstEffect("MysteryBoxTail", {0.9f, 0.5f, 1, 1});
     zone->SetActive(true);
 
-    engine::GameObject* panel = Blocker("InitColliderPanel", {holeX, kFloorY + 0.3f, holeZ}, {2.8f, 0.6f, 2.8f});
+    engine::GameObject* panel =
+        Blocker("InitColliderPanel", {holeX, kFloorY + 0.3f, holeZ}, {2.8f, 0.6f, 2.8f});
     engine::GameObject* blocker =
         Blocker("MatchPanelBlocker", {holeX, kZoneCentreY, holeZ}, {2.8f, kZoneHeight, 0.4f});
 

@@ -78,7 +78,8 @@ void BuildAccessPage(engine::GameObject& panel, SettingPage* page, glm::vec2 siz
                                                    "access:" + std::string(AccessOptions::Name(row.option)),
                                                    y, row.on, row.off, 46));
         // Longer names than the main page's: a wider box, two lines if need be.
-        engine::GameObject& label = access.GetTransform().Find(std::string(row.name) + "Label")->GetGameObject();
+        engine::GameObject& label =
+            access.GetTransform().Find(std::string(row.name) + "Label")->GetGameObject();
         engine::RectTransform::Of(label).SizeDelta({500, 130});
         Place(&engine::RectTransform::Of(label), {-150, y});
         y -= 135;

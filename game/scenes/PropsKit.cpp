@@ -118,8 +118,8 @@ PropsManager* BuildPropsBar(engine::GameObject& canvas, MatchPanel* match, Popup
     const glm::vec2 size{210, 112};
     const float y = barTop - 62;
     auto x = [mirrored](float fromLeft) { return mirrored ? 1080 - fromLeft : fromLeft; };
-    manager->hintProp = PropFace(*bar, "Hint", "Hint", PropItem::Item::Hint, unlock::Hint, {0, 0}, {x(400), y},
-                                 size, kit::popup::Neutral);
+    manager->hintProp = PropFace(*bar, "Hint", "Hint", PropItem::Item::Hint, unlock::Hint, {0, 0},
+                                 {x(400), y}, size, kit::popup::Neutral);
     manager->ShuffleProp = PropFace(*bar, "Shuffle", "Whisk", PropItem::Item::Shuffle, unlock::Shuffle,
                                     {0, 0}, {x(640), y}, size, kit::popup::Coins);
     manager->FreezeProp = PropFace(*bar, "Freeze", "Freeze", PropItem::Item::FreezeTime, unlock::Freeze,

@@ -286,7 +286,9 @@ engine::GameObject* BuildLevelFailedPopup(engine::Transform* parent) {
         .Curve("PopupBorder", engine::AnimProperty::LocalPosition,
                {{0, {0, 700, 0}, AccessOptions::Bounce(engine::Ease::OutBack)}, {0.45f, {0, 0, 0}}})
         .Curve("PopupBorder/Window/Life/Heart", engine::AnimProperty::LocalScale,
-               {{0, {0, 0, 1}}, {0.35f, {0, 0, 1}, AccessOptions::Bounce(engine::Ease::OutBack)}, {0.7f, {1, 1, 1}}});
+               {{0, {0, 0, 1}},
+                {0.35f, {0, 0, 1}, AccessOptions::Bounce(engine::Ease::OutBack)},
+                {0.7f, {1, 1, 1}}});
     auto* animator = parts.root->AddComponent<engine::Animator>();
     animator->AddState(std::move(entry));
     auto* failed = parts.root->AddComponent<LevelFailed>();

@@ -1,5 +1,5 @@
-#include "game/services/AccessOptions.h"
 #include "game/services/GameEndPopUp.h"
+#include "game/services/AccessOptions.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Screen.h"

@@ -145,6 +145,35 @@ TEST(BotStages, TheSameSeedPlaysTheSameGame) {
     EXPECT_NE(other.lines.back(), first.lines.back());
 }
 
+// Beside the report, one row per stage that sums up its attempts; the report itself keeps its
+// columns. Stage 10 has two groups of cards: its time runs on through the second group.
+TEST(BotStages, TheLevelReportSumsUpEachStage) {
+    TempDir data("bot-level-report");
+    const auto report = data.Path() / "run.csv";
+    ASSERT_EQ(Autoplay("--from 9 --to 10 --seed 3 --report '" + report.string() + "'").status, 0);
+    const auto attempts = ReadCsv(report);
+    const auto levels = ReadCsv(data.Path() / "run.levels.csv");
+    ASSERT_EQ(attempts.size(), 2u);
+    ASSERT_EQ(levels.size(), 2u);
+    EXPECT_EQ(attempts[0].size(), 14u) << "the report's columns are as they were";
+    for (size_t i = 0; i < levels.size(); ++i) {
+        SCOPED_TRACE("row " + std::to_string(i));
+        const auto& level = levels[i];
+        const auto& attempt = attempts[i];
+        ASSERT_EQ(attempt.at("outcome"), "cleared");
+        EXPECT_EQ(level.at("stage"), attempt.at("stage"));
+        EXPECT_EQ(level.at("attempts"), "1");
+        EXPECT_EQ(level.at("cleared_attempts"), "1");
+        EXPECT_EQ(level.at("clear_rate"), "1.000");
+        EXPECT_EQ(level.at("cleared"), "yes");
+        EXPECT_EQ(level.at("time_limit"), attempt.at("time_limit"));
+        // The limit is printed in whole seconds, so the share is compared with the attempt's own.
+        EXPECT_NEAR(std::stod(level.at("time_share")), std::stod(attempt.at("time_share")), 1e-3);
+        // Each drag into the hole takes half a second of the level's time.
+        EXPECT_GE(std::stod(attempt.at("time_used")), 0.4 * std::stoi(attempt.at("moves")));
+    }
+}
+
 TEST(BotStages, NonsenseOptionsAreRefusedClearly) {
     for (const char* args : {"--from 0", "--attempts 0", "--to -3", "--from x"})
         EXPECT_NE(Autoplay(args).status, 0) << args;

@@ -17,7 +17,9 @@ namespace {
 
 // Restores normal text however a test ends.
 struct TextScale {
-    explicit TextScale(float scale) { engine::Text::SizeScale(scale, game::AccessOptions::kLargeTextCeiling); }
+    explicit TextScale(float scale) {
+        engine::Text::SizeScale(scale, game::AccessOptions::kLargeTextCeiling);
+    }
     ~TextScale() { engine::Text::SizeScale(1); }
 };
 
