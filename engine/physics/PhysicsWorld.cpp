@@ -130,16 +130,23 @@ template <class T> void SwapRemove(std::vector<T*>& list, T* item, size_t index)
     }
 }
 
+btDefaultCollisionConstructionInfo ConfigurationInfo() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_customCollisionAlgorithmMaxElementSize = CoherentConvexAlgorithm::ElementSize();
+    return info;
+}
+
 } // namespace
 
 PhysicsWorld::PhysicsWorld()
-    : m_configuration(std::make_unique<btDefaultCollisionConfiguration>()),
+    : m_configuration(std::make_unique<btDefaultCollisionConfiguration>(ConfigurationInfo())),
       m_dispatcher(std::make_unique<btCollisionDispatcher>(m_configuration.get())),
       m_broadphase(std::make_unique<btDbvtBroadphase>()),
       m_solver(std::make_unique<btSequentialImpulseConstraintSolver>()),
       m_filter(std::make_unique<PairFilter>()), m_ghostPairs(std::make_unique<btGhostPairCallback>()),
       m_world(std::make_unique<btDiscreteDynamicsWorld>(m_dispatcher.get(), m_broadphase.get(),
                                                         m_solver.get(), m_configuration.get())) {
+    m_coherentPairs = CoherentConvexAlgorithm::Install(*m_dispatcher, *m_configuration);
     m_world->getPairCache()->setOverlapFilterCallback(m_filter.get());
     m_world->getPairCache()->setInternalGhostPairCallback(m_ghostPairs.get());
     m_world->setGravity(ToBt(m_gravity));
@@ -282,6 +289,19 @@ size_t PhysicsWorld::AwakeBodyCount() const {
         if (!body->IsKinematic() && !body->IsSleeping())
             ++awake;
     return awake;
+}
+
+PhysicsWorld::ContactCounts PhysicsWorld::Contacts() const {
+    ContactCounts counts;
+    counts.pairs = static_cast<size_t>(m_world->getPairCache()->getNumOverlappingPairs());
+    const int manifolds = m_dispatcher->getNumManifolds();
+    counts.manifolds = static_cast<size_t>(manifolds);
+    for (int i = 0; i < manifolds; ++i) {
+        const int points = m_dispatcher->getManifoldByIndexInternal(i)->getNumContacts();
+        counts.touching += points > 0 ? 1 : 0;
+        counts.points += static_cast<size_t>(points);
+    }
+    return counts;
 }
 
 // --- Registration -------------------------------------------------------------------------------

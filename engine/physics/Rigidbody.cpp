@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/physics/BulletMath.h"
+#include "engine/physics/CoherentConvexAlgorithm.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsTuning.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -471,6 +472,7 @@ bool Rigidbody::FollowScale() {
     const bool grew = factor > m_scaleFactor;
     m_scaleFactor = factor;
     const btVector3 scaling(factor, factor, factor);
+    CoherentConvexAlgorithm::ShapesResized();
     if (m_bodyShape == m_solidShape.get())
         m_solidShape->setLocalScaling(scaling);
     else
