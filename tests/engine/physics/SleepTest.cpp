@@ -160,8 +160,9 @@ TEST_F(SleepTest, AReducedHullStandsOnItsTip) {
     body->FreezeRotation(true);
     root->AddComponent<MeshCollider>()->SetConvexPoints(Spindle());
     ASSERT_TRUE(runtime.AdvanceUntil([&] { return body->IsSleeping(); }, 3.0));
-    // The lower tip (1.2 below the origin) rests on the floor, not sunk into it.
-    EXPECT_NEAR(root->GetTransform().Position().y, 1.2f, 0.05f);
+    // The lower tip (1.2 below the origin) rests on the floor: not sunk into it, nor held above
+    // it by the rounding Bullet adds around a hull's points.
+    EXPECT_NEAR(root->GetTransform().Position().y, 1.2f, 0.01f);
 }
 
 } // namespace
