@@ -39,6 +39,9 @@ class PairFilter final : public btOverlapFilterCallback {
             return false;
         if (a->body == b->body && a->body)
             return false;
+        // Two things that hold still cannot meet; a frozen body looks for its pairs again on waking.
+        if (a->Still() && b->Still())
+            return false;
         if (a->Moving() || b->Moving())
             return true;
         if (!a->body && !b->body)
@@ -120,6 +123,19 @@ class UnloadWatch final : public EngineSystem {
     void OnSceneUnloading(Scene& scene) override {
         if (PhysicsWorld* world = scene.FindService<PhysicsWorld>())
             world->Unloading();
+    }
+};
+
+// Drops the pairs of two things that hold still (frozen bodies, statics): Bullet would still walk
+// them every step, and in a settling pile they soon are most pairs.
+class StillPairs final : public btOverlapCallback {
+  public:
+    bool processOverlap(btBroadphasePair& pair) override {
+        const PhysicsProxy* a =
+            ProxyOf(static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject));
+        const PhysicsProxy* b =
+            ProxyOf(static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject));
+        return a && b && a->Still() && b->Still();
     }
 };
 
@@ -209,6 +225,7 @@ void PhysicsWorld::UpdateSleep(float dt) {
             (frozenA ? pa : pb)->body->Activate();
     }
     bool awake = !m_idle;
+    bool froze = false;
     for (Rigidbody* body : m_bodies) {
         if (!body->Live() || body->IsKinematic() || body->Frozen())
             continue;
@@ -227,7 +244,12 @@ void PhysicsWorld::UpdateSleep(float dt) {
             body->m_calmTime > PhysicsTuning::kRestlessTime) {
             body->Freeze();
             body->SyncTriggerObject();
+            froze = true;
         }
+    }
+    if (froze) {
+        StillPairs still;
+        m_world->getPairCache()->processAllOverlappingPairs(&still, m_dispatcher.get());
     }
     if (awake) {
         awake = false;
@@ -490,6 +512,12 @@ void PhysicsWorld::WakeAround(const btVector3& min, const btVector3& max) {
 void PhysicsWorld::WakeAround(btCollisionObject* object) {
     if (const btBroadphaseProxy* proxy = object->getBroadphaseHandle())
         WakeAround(proxy->m_aabbMin, proxy->m_aabbMax);
+}
+
+void PhysicsWorld::FindPairs(btCollisionObject* object) {
+    if (btBroadphaseProxy* proxy = object->getBroadphaseHandle())
+        static_cast<btDbvtBroadphase*>(m_broadphase.get())
+            ->setAabbForceUpdate(proxy, proxy->m_aabbMin, proxy->m_aabbMax, m_dispatcher.get());
 }
 
 void PhysicsWorld::UpdateAabb(btCollisionObject* object) {

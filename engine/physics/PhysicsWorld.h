@@ -92,6 +92,8 @@ class PhysicsWorld final : public SceneService {
     void WakeAround(const btVector3& min, const btVector3& max);
     void WakeAround(btCollisionObject* object);
     void UpdateAabb(btCollisionObject* object);
+    // Looks again for every object whose box overlaps this one's (pairs of still things are dropped).
+    void FindPairs(btCollisionObject* object);
     Rigidbody* ResolveBody(const Collider* collider) const;
     std::vector<RaycastHit> Cast(const Ray& ray, float maxDistance, int layerMask, bool all);
 
