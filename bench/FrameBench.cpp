@@ -105,6 +105,9 @@ struct ItemPile {
     ~ItemPile() { engine::Resources::SetInstance(nullptr); }
 
     size_t Awake() { return runtime.ActiveScene().Service<engine::PhysicsWorld>().AwakeBodyCount(); }
+    engine::PhysicsWorld::ContactCounts Contacts() {
+        return runtime.ActiveScene().Service<engine::PhysicsWorld>().Contacts();
+    }
 };
 
 // The farthest points of a set in evenly spread directions, more directions until count differ:
@@ -181,6 +184,18 @@ class BareHullPile {
     }
 
     void Step() { m_world.stepSimulation(kStep, 0, kStep); }
+
+    engine::PhysicsWorld::ContactCounts Contacts() {
+        engine::PhysicsWorld::ContactCounts counts;
+        counts.pairs = static_cast<size_t>(m_world.getPairCache()->getNumOverlappingPairs());
+        counts.manifolds = static_cast<size_t>(m_dispatcher.getNumManifolds());
+        for (int i = 0; i < m_dispatcher.getNumManifolds(); ++i) {
+            const int points = m_dispatcher.getManifoldByIndexInternal(i)->getNumContacts();
+            counts.touching += points > 0 ? 1 : 0;
+            counts.points += static_cast<size_t>(points);
+        }
+        return counts;
+    }
 
   private:
     void AddStatic(const glm::vec3& centre, const glm::vec3& size) {
@@ -414,6 +429,37 @@ void BM_FrameDragging(benchmark::State& state) {
     Report(state, sample, "frame/dragging/" + std::to_string(n), false);
 }
 
+// What the narrow phase looks at while the piles fall, untimed (counting touches every manifold,
+// which would warm the caches of the timed rows): medians per frame of the pairs whose boxes
+// overlap, their manifolds, and the touching points, for the bare hull pile and ours.
+void BM_FallingContacts(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    std::vector<double> counts[2][3];
+    auto add = [&](int pile, const engine::PhysicsWorld::ContactCounts& c) {
+        counts[pile][0].push_back(static_cast<double>(c.pairs));
+        counts[pile][1].push_back(static_cast<double>(c.manifolds));
+        counts[pile][2].push_back(static_cast<double>(c.points));
+    };
+    for (auto _ : state) {
+        for (int seed = 1; seed <= Seeds(n); ++seed) {
+            BareHullPile hulls(n, static_cast<unsigned>(seed));
+            ItemPile pile(n, static_cast<unsigned>(seed));
+            for (int f = 0; f < kFallingFrames; ++f) {
+                hulls.Step();
+                pile.runtime.Step(kStep);
+                add(0, hulls.Contacts());
+                add(1, pile.Contacts());
+            }
+        }
+        state.SetIterationTime(1);
+    }
+    const char* names[3] = {"pairs", "manifolds", "points"};
+    for (int k = 0; k < 3; ++k) {
+        state.counters[std::string("hulls_") + names[k]] = bench::Percentile(counts[0][k], 0.5);
+        state.counters[names[k]] = bench::Percentile(counts[1][k], 0.5);
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_BareHullsFalling)
@@ -425,3 +471,9 @@ BENCHMARK(BM_BareHullsFalling)
 BENCHMARK(BM_FrameFalling)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 BENCHMARK(BM_FrameSettled)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 BENCHMARK(BM_FrameDragging)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+BENCHMARK(BM_FallingContacts)
+    ->Arg(200)
+    ->Arg(800)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseManualTime();

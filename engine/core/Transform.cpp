@@ -141,8 +141,10 @@ glm::vec3 Transform::LossyScale() const {
 }
 
 void Transform::SetPositionAndRotation(const glm::vec3& position, const glm::quat& rotation) {
-    Position(position);
-    Rotation(rotation);
+    // One pass over the children instead of two: a moving body sets both every step.
+    m_localPosition = m_parent ? m_parent->InverseTransformPoint(position) : position;
+    m_localRotation = glm::normalize(m_parent ? glm::inverse(m_parent->Rotation()) * rotation : rotation);
+    MarkDirty();
 }
 
 void Transform::Rotate(const glm::vec3& eulerDegrees) {

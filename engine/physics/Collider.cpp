@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/physics/BulletMath.h"
+#include "engine/physics/CoherentConvexAlgorithm.h"
 #include "engine/physics/PhysicsTuning.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
@@ -92,6 +93,7 @@ btCollisionShape* Collider::CurrentShape() {
         m_shapeDirty = false;
     } else if (m_shape->getLocalScaling() != btVector3(1, 1, 1)) {
         m_shape->setLocalScaling(btVector3(1, 1, 1)); // a body scaled it while it was part of one
+        CoherentConvexAlgorithm::ShapesResized();
     }
     return m_shape.get();
 }

@@ -14,8 +14,11 @@ struct PhysicsProxy {
     std::vector<Collider*> colliders;
     bool trigger = false;
     bool kinematic = false;
+    bool frozen = false; // a sleeping dynamic body, held fixed
 
     bool Moving() const { return body != nullptr && !kinematic; }
+    // Neither moves nor is moved: a static collider or a frozen body, and no trigger.
+    bool Still() const { return !trigger && (body == nullptr || frozen); }
     Collider* At(int childIndex) const {
         if (childIndex >= 0 && static_cast<size_t>(childIndex) < colliders.size())
             return colliders[static_cast<size_t>(childIndex)];

@@ -39,6 +39,9 @@ class PairFilter final : public btOverlapFilterCallback {
             return false;
         if (a->body == b->body && a->body)
             return false;
+        // Two things that hold still cannot meet; a frozen body looks for its pairs again on waking.
+        if (a->Still() && b->Still())
+            return false;
         if (a->Moving() || b->Moving())
             return true;
         if (!a->body && !b->body)
@@ -123,6 +126,19 @@ class UnloadWatch final : public EngineSystem {
     }
 };
 
+// Drops the pairs of two things that hold still (frozen bodies, statics): Bullet would still walk
+// them every step, and in a settling pile they soon are most pairs.
+class StillPairs final : public btOverlapCallback {
+  public:
+    bool processOverlap(btBroadphasePair& pair) override {
+        const PhysicsProxy* a =
+            ProxyOf(static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject));
+        const PhysicsProxy* b =
+            ProxyOf(static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject));
+        return a && b && a->Still() && b->Still();
+    }
+};
+
 template <class T> void SwapRemove(std::vector<T*>& list, T* item, size_t index) {
     if (index < list.size() && list[index] == item) {
         list[index] = list.back();
@@ -130,16 +146,23 @@ template <class T> void SwapRemove(std::vector<T*>& list, T* item, size_t index)
     }
 }
 
+btDefaultCollisionConstructionInfo ConfigurationInfo() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_customCollisionAlgorithmMaxElementSize = CoherentConvexAlgorithm::ElementSize();
+    return info;
+}
+
 } // namespace
 
 PhysicsWorld::PhysicsWorld()
-    : m_configuration(std::make_unique<btDefaultCollisionConfiguration>()),
+    : m_configuration(std::make_unique<btDefaultCollisionConfiguration>(ConfigurationInfo())),
       m_dispatcher(std::make_unique<btCollisionDispatcher>(m_configuration.get())),
       m_broadphase(std::make_unique<btDbvtBroadphase>()),
       m_solver(std::make_unique<btSequentialImpulseConstraintSolver>()),
       m_filter(std::make_unique<PairFilter>()), m_ghostPairs(std::make_unique<btGhostPairCallback>()),
       m_world(std::make_unique<btDiscreteDynamicsWorld>(m_dispatcher.get(), m_broadphase.get(),
                                                         m_solver.get(), m_configuration.get())) {
+    m_coherentPairs = CoherentConvexAlgorithm::Install(*m_dispatcher, *m_configuration);
     m_world->getPairCache()->setOverlapFilterCallback(m_filter.get());
     m_world->getPairCache()->setInternalGhostPairCallback(m_ghostPairs.get());
     m_world->setGravity(ToBt(m_gravity));
@@ -202,6 +225,7 @@ void PhysicsWorld::UpdateSleep(float dt) {
             (frozenA ? pa : pb)->body->Activate();
     }
     bool awake = !m_idle;
+    bool froze = false;
     for (Rigidbody* body : m_bodies) {
         if (!body->Live() || body->IsKinematic() || body->Frozen())
             continue;
@@ -220,7 +244,12 @@ void PhysicsWorld::UpdateSleep(float dt) {
             body->m_calmTime > PhysicsTuning::kRestlessTime) {
             body->Freeze();
             body->SyncTriggerObject();
+            froze = true;
         }
+    }
+    if (froze) {
+        StillPairs still;
+        m_world->getPairCache()->processAllOverlappingPairs(&still, m_dispatcher.get());
     }
     if (awake) {
         awake = false;
@@ -282,6 +311,19 @@ size_t PhysicsWorld::AwakeBodyCount() const {
         if (!body->IsKinematic() && !body->IsSleeping())
             ++awake;
     return awake;
+}
+
+PhysicsWorld::ContactCounts PhysicsWorld::Contacts() const {
+    ContactCounts counts;
+    counts.pairs = static_cast<size_t>(m_world->getPairCache()->getNumOverlappingPairs());
+    const int manifolds = m_dispatcher->getNumManifolds();
+    counts.manifolds = static_cast<size_t>(manifolds);
+    for (int i = 0; i < manifolds; ++i) {
+        const int points = m_dispatcher->getManifoldByIndexInternal(i)->getNumContacts();
+        counts.touching += points > 0 ? 1 : 0;
+        counts.points += static_cast<size_t>(points);
+    }
+    return counts;
 }
 
 // --- Registration -------------------------------------------------------------------------------
@@ -470,6 +512,12 @@ void PhysicsWorld::WakeAround(const btVector3& min, const btVector3& max) {
 void PhysicsWorld::WakeAround(btCollisionObject* object) {
     if (const btBroadphaseProxy* proxy = object->getBroadphaseHandle())
         WakeAround(proxy->m_aabbMin, proxy->m_aabbMax);
+}
+
+void PhysicsWorld::FindPairs(btCollisionObject* object) {
+    if (btBroadphaseProxy* proxy = object->getBroadphaseHandle())
+        static_cast<btDbvtBroadphase*>(m_broadphase.get())
+            ->setAabbForceUpdate(proxy, proxy->m_aabbMin, proxy->m_aabbMax, m_dispatcher.get());
 }
 
 void PhysicsWorld::UpdateAabb(btCollisionObject* object) {

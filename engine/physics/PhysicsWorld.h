@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Scene.h"
+#include "engine/physics/CoherentConvexAlgorithm.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/physics/TriggerContacts.h"
@@ -57,6 +58,15 @@ class PhysicsWorld final : public SceneService {
     size_t BodyCount() const { return m_bodies.size(); }
     // Dynamic bodies not asleep (one still to be built counts as awake).
     size_t AwakeBodyCount() const;
+    // What the last step's narrow phase looked at: pairs whose boxes overlap, their contact
+    // manifolds (a compound keeps one per part it meets), those with touching points, the points.
+    struct ContactCounts {
+        size_t pairs = 0;
+        size_t manifolds = 0;
+        size_t touching = 0;
+        size_t points = 0;
+    };
+    ContactCounts Contacts() const;
     // The scene is being taken down: its objects go without trigger exits.
     void Unloading() { m_unloading = true; }
 
@@ -82,6 +92,8 @@ class PhysicsWorld final : public SceneService {
     void WakeAround(const btVector3& min, const btVector3& max);
     void WakeAround(btCollisionObject* object);
     void UpdateAabb(btCollisionObject* object);
+    // Looks again for every object whose box overlaps this one's (pairs of still things are dropped).
+    void FindPairs(btCollisionObject* object);
     Rigidbody* ResolveBody(const Collider* collider) const;
     std::vector<RaycastHit> Cast(const Ray& ray, float maxDistance, int layerMask, bool all);
 
@@ -91,6 +103,7 @@ class PhysicsWorld final : public SceneService {
     static bool Disturbs(const btCollisionObject& mover, const btPersistentManifold& manifold, int moverSide);
 
     std::unique_ptr<btDefaultCollisionConfiguration> m_configuration;
+    std::unique_ptr<CoherentConvexAlgorithm::Installation> m_coherentPairs; // outlives the dispatcher
     std::unique_ptr<btCollisionDispatcher> m_dispatcher;
     std::unique_ptr<btBroadphaseInterface> m_broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> m_solver;

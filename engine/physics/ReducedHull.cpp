@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace engine {
@@ -42,17 +43,26 @@ std::vector<glm::vec3> ReducedHull::Of(const std::vector<glm::vec3>& points, siz
     if (points.size() <= maxPoints)
         return points;
     const std::vector<glm::vec3>& directions = Directions();
-    // The farthest point of the full set along each direction.
-    std::vector<size_t> support(directions.size());
-    std::vector<float> reach(directions.size());
-    for (size_t d = 0; d < directions.size(); ++d) {
-        float best = -std::numeric_limits<float>::max();
-        for (size_t p = 0; p < points.size(); ++p)
-            if (const float along = glm::dot(points[p], directions[d]); along > best) {
-                best = along;
-                support[d] = p;
-            }
-        reach[d] = best;
+    const size_t count = directions.size();
+    // The directions by coordinate, so that the sweep below runs over them in one vector loop.
+    static const std::array<std::vector<float>, 3> axes = [&directions] {
+        std::array<std::vector<float>, 3> result;
+        for (const glm::vec3& d : directions)
+            for (int i = 0; i < 3; ++i)
+                result[static_cast<size_t>(i)].push_back(d[i]);
+        return result;
+    }();
+    // The farthest point of the full set along each direction (the first of equals).
+    std::vector<uint32_t> support(count, 0);
+    std::vector<float> reach(count, -std::numeric_limits<float>::max());
+    for (size_t p = 0; p < points.size(); ++p) {
+        const glm::vec3 point = points[p];
+        for (size_t d = 0; d < count; ++d) {
+            const float along = point.x * axes[0][d] + point.y * axes[1][d] + point.z * axes[2][d];
+            const bool farther = along > reach[d];
+            reach[d] = farther ? along : reach[d];
+            support[d] = farther ? static_cast<uint32_t>(p) : support[d];
+        }
     }
     std::vector<size_t> kept;
     std::vector<float> keptReach(directions.size(), -std::numeric_limits<float>::max());

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/physics/BulletMath.h"
+#include "engine/physics/CoherentConvexAlgorithm.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsTuning.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -262,10 +263,12 @@ void Rigidbody::Freeze() {
     m_body->updateInertiaTensor();
     m_body->forceActivationState(ISLAND_SLEEPING);
     m_frozen = true;
+    m_solidProxy.frozen = true;
 }
 
 void Rigidbody::Thaw() {
     m_frozen = false;
+    m_solidProxy.frozen = false;
     m_calmTime = 0;
     m_restAnchor = glm::vec3(1e30f);
     m_body->setMassProps(m_mass, ToBt(m_inertia));
@@ -273,6 +276,7 @@ void Rigidbody::Thaw() {
     ApplyGravity(); // Bullet keeps gravity as a force, which a zero mass lost
     m_body->forceActivationState(ACTIVE_TAG);
     m_body->setDeactivationTime(0);
+    m_world->FindPairs(m_body.get());
 }
 
 void Rigidbody::MarkStale() {
@@ -471,6 +475,7 @@ bool Rigidbody::FollowScale() {
     const bool grew = factor > m_scaleFactor;
     m_scaleFactor = factor;
     const btVector3 scaling(factor, factor, factor);
+    CoherentConvexAlgorithm::ShapesResized();
     if (m_bodyShape == m_solidShape.get())
         m_solidShape->setLocalScaling(scaling);
     else

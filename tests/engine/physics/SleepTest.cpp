@@ -117,6 +117,26 @@ TEST_F(SleepTest, ScalingABodyGrowsItsShapeWithoutWakingItsNeighbours) {
         << "the neighbour is out of the grown crate";
 }
 
+// Bullet keeps no pairs between things that hold still (frozen bodies, the floor); a body that
+// wakes must find its resting neighbours again, or it would pass through them.
+TEST_F(SleepTest, AWokenBodyFindsItsFrozenNeighboursAgain) {
+    Floor();
+    Rigidbody* left = BodyWithChildBox("Left", {-0.26f, 0.25f, 0}, {0.5f, 0.5f, 0.5f});
+    Rigidbody* right = BodyWithChildBox("Right", {0.26f, 0.25f, 0}, {0.5f, 0.5f, 0.5f});
+    ASSERT_TRUE(runtime.AdvanceUntil([&] { return AllAsleep(); }, 3.0));
+    EXPECT_EQ(World().Contacts().pairs, 0u) << "two frozen crates and the floor: nothing to look at";
+
+    // Woken in place, it stays on the floor (its box barely moves, so Bullet would not look again).
+    left->WakeUp();
+    runtime.Advance(0.3);
+    EXPECT_GT(left->GetTransform().Position().y, 0.24f) << "it does not sink into the floor";
+
+    left->AddForce({3, 0, 0}, ForceMode::VelocityChange);
+    runtime.Advance(0.5);
+    EXPECT_LT(left->GetTransform().Position().x, right->GetTransform().Position().x - 0.48f)
+        << "the left crate stops at the right one instead of passing through";
+}
+
 // Points spread over a long, thin, pointed shape: a spindle whose two tips are single points.
 std::vector<glm::vec3> Spindle() {
     std::vector<glm::vec3> points{{0, 1, 0}, {0, -1.2f, 0}};
@@ -160,8 +180,9 @@ TEST_F(SleepTest, AReducedHullStandsOnItsTip) {
     body->FreezeRotation(true);
     root->AddComponent<MeshCollider>()->SetConvexPoints(Spindle());
     ASSERT_TRUE(runtime.AdvanceUntil([&] { return body->IsSleeping(); }, 3.0));
-    // The lower tip (1.2 below the origin) rests on the floor, not sunk into it.
-    EXPECT_NEAR(root->GetTransform().Position().y, 1.2f, 0.05f);
+    // The lower tip (1.2 below the origin) rests on the floor: not sunk into it, nor held above
+    // it by the rounding Bullet adds around a hull's points.
+    EXPECT_NEAR(root->GetTransform().Position().y, 1.2f, 0.01f);
 }
 
 } // namespace

@@ -1,0 +1,242 @@
+#include "engine/physics/CoherentConvexAlgorithm.h"
+
+#include <BulletCollision/BroadphaseCollision/btBroadphaseProxy.h>
+#include <BulletCollision/CollisionDispatch/btCollisionConfiguration.h>
+#include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
+#include <BulletCollision/CollisionDispatch/btCollisionObject.h>
+#include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
+#include <BulletCollision/CollisionDispatch/btManifoldResult.h>
+#include <BulletCollision/CollisionShapes/btConvexShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
+#include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
+#include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
+#include <LinearMath/btPoolAllocator.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cmath>
+#include <new>
+
+namespace engine {
+
+namespace {
+
+// The shapes items and walls are made of. Triangles are left out on purpose: a mesh hands its
+// triangles to the pair one after another in the same temporary shape.
+constexpr std::array kConvexTypes{BOX_SHAPE_PROXYTYPE,    CONVEX_HULL_SHAPE_PROXYTYPE,
+                                  SPHERE_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE,
+                                  CONE_SHAPE_PROXYTYPE,   CYLINDER_SHAPE_PROXYTYPE};
+
+// A gap must beat the breaking distance by this much, so that rounding in the stock routine
+// cannot turn a skipped step into one that would have made a contact.
+constexpr btScalar kSafety = 1e-3f;
+// GJK is asked to prove this much room beyond the breaking distance before it may stop early: a
+// wider gap lets more steps go by before the pair is looked at again.
+constexpr btScalar kLookahead = 0.05f;
+
+class NoPoints final : public btDiscreteCollisionDetectorInterface::Result {
+  public:
+    void setShapeIdentifiersA(int, int) override {}
+    void setShapeIdentifiersB(int, int) override {}
+    void addContactPoint(const btVector3&, const btVector3&, btScalar) override {}
+};
+
+std::atomic<unsigned> g_resizes{0};
+thread_local uint64_t g_skipped = 0;
+
+// How far a point at unit distance from the origin can have moved under the turn from `from` to
+// `to`: |R' - R| = 2 sin(angle / 2) = sqrt(3 - trace(R^T R')).
+btScalar TurnReach(const btMatrix3x3& from, const btMatrix3x3& to) {
+    btScalar trace = 0;
+    for (int row = 0; row < 3; ++row)
+        trace += from[row].dot(to[row]);
+    return std::sqrt(std::max(btScalar(0), btScalar(3) - trace));
+}
+
+} // namespace
+
+struct CoherentConvexAlgorithm::Installation::CreateFunc final : btCollisionAlgorithmCreateFunc {
+    CreateFunc(btCollisionAlgorithmCreateFunc* stockFunction, bool fitsPool)
+        : stock(stockFunction), pooled(fitsPool) {}
+
+    btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& info,
+                                                   const btCollisionObjectWrapper* a,
+                                                   const btCollisionObjectWrapper* b) override {
+        btCollisionAlgorithm* inner = stock->CreateCollisionAlgorithm(info, a, b);
+        if (!inner)
+            return nullptr;
+        // The dispatcher hands pool memory back to the pool and anything else to btAlignedFree.
+        void* memory = pooled ? info.m_dispatcher1->allocateCollisionAlgorithm(ElementSize())
+                              : btAlignedAlloc(sizeof(CoherentConvexAlgorithm), 16);
+        return new (memory) CoherentConvexAlgorithm(info, inner);
+    }
+
+    btCollisionAlgorithmCreateFunc* stock;
+    bool pooled;
+};
+
+CoherentConvexAlgorithm::Installation::~Installation() = default;
+
+void CoherentConvexAlgorithm::ShapesResized() {
+    g_resizes.fetch_add(1, std::memory_order_relaxed);
+}
+
+uint64_t CoherentConvexAlgorithm::SkippedSteps() {
+    return g_skipped;
+}
+
+int CoherentConvexAlgorithm::ElementSize() {
+    return static_cast<int>(sizeof(CoherentConvexAlgorithm));
+}
+
+std::unique_ptr<CoherentConvexAlgorithm::Installation>
+CoherentConvexAlgorithm::Install(btCollisionDispatcher& dispatcher, btCollisionConfiguration& configuration) {
+    auto installation = std::make_unique<Installation>();
+    const btPoolAllocator* pool = configuration.getCollisionAlgorithmPool();
+    const bool fitsPool = pool && pool->getElementSize() >= ElementSize();
+    for (int first : kConvexTypes) {
+        for (int second : kConvexTypes) {
+            if (first == SPHERE_SHAPE_PROXYTYPE && second == SPHERE_SHAPE_PROXYTYPE)
+                continue;
+            btCollisionAlgorithmCreateFunc* stock =
+                configuration.getCollisionAlgorithmCreateFunc(first, second);
+            if (!stock)
+                continue;
+            auto& function = installation->m_functions.emplace_back(
+                std::make_unique<Installation::CreateFunc>(stock, fitsPool));
+            dispatcher.registerCollisionCreateFunc(first, second, function.get());
+        }
+    }
+    return installation;
+}
+
+CoherentConvexAlgorithm::CoherentConvexAlgorithm(const btCollisionAlgorithmConstructionInfo& info,
+                                                 btCollisionAlgorithm* stock)
+    : btCollisionAlgorithm(info), m_stock(stock) {}
+
+CoherentConvexAlgorithm::~CoherentConvexAlgorithm() {
+    m_stock->~btCollisionAlgorithm();
+    m_dispatcher->freeCollisionAlgorithm(m_stock);
+}
+
+void CoherentConvexAlgorithm::processCollision(const btCollisionObjectWrapper* a,
+                                               const btCollisionObjectWrapper* b,
+                                               const btDispatcherInfo& info, btManifoldResult* result) {
+    if (result->m_closestPointDistanceThreshold == 0) {
+        // While the pair is known apart its manifold stays empty: only the stock routine adds points.
+        if (m_apart && StillApart(a, b)) {
+            ++g_skipped;
+            return;
+        }
+        m_apart = false;
+        btScalar threshold = 0;
+        if (ManifoldEmpty(threshold) && ShowApart(a, b, threshold)) {
+            ++g_skipped;
+            return;
+        }
+    }
+    m_apart = false;
+    m_stock->processCollision(a, b, info, result);
+}
+
+btScalar CoherentConvexAlgorithm::calculateTimeOfImpact(btCollisionObject* a, btCollisionObject* b,
+                                                        const btDispatcherInfo& info,
+                                                        btManifoldResult* result) {
+    return m_stock->calculateTimeOfImpact(a, b, info, result);
+}
+
+void CoherentConvexAlgorithm::getAllContactManifolds(btManifoldArray& manifolds) {
+    m_stock->getAllContactManifolds(manifolds);
+}
+
+// The stock routine makes its manifold the first time it runs and keeps it for its life.
+bool CoherentConvexAlgorithm::ManifoldEmpty(btScalar& threshold) {
+    if (!m_manifold) {
+        thread_local btManifoldArray manifolds;
+        manifolds.resize(0);
+        m_stock->getAllContactManifolds(manifolds);
+        if (manifolds.size() != 1)
+            return false;
+        m_manifold = manifolds[0];
+    }
+    if (m_manifold->getNumContacts() != 0)
+        return false;
+    threshold = m_manifold->getContactBreakingThreshold();
+    return true;
+}
+
+bool CoherentConvexAlgorithm::StillApart(const btCollisionObjectWrapper* a,
+                                         const btCollisionObjectWrapper* b) const {
+    if (!Same(m_a, a) || !Same(m_b, b) || g_resizes.load(std::memory_order_relaxed) != m_resizes)
+        return false;
+    const btTransform& poseA = a->getWorldTransform();
+    const btTransform& poseB = b->getWorldTransform();
+    const btVector3 moved =
+        (poseB.getOrigin() - m_b.pose.getOrigin()) - (poseA.getOrigin() - m_a.pose.getOrigin());
+    const btScalar closing = moved.dot(m_direction) +
+                             TurnReach(m_a.pose.getBasis(), poseA.getBasis()) * m_a.radius +
+                             TurnReach(m_b.pose.getBasis(), poseB.getBasis()) * m_b.radius;
+    return closing < m_gap;
+}
+
+bool CoherentConvexAlgorithm::ShowApart(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
+                                        btScalar threshold) {
+    const btScalar needed = threshold + kSafety;
+    btScalar gap = m_direction.isZero() ? btScalar(0) : Gap(a, b, m_direction) - needed;
+    if (!(gap > 0)) {
+        const auto* shapeA = static_cast<const btConvexShape*>(a->getCollisionShape());
+        const auto* shapeB = static_cast<const btConvexShape*>(b->getCollisionShape());
+        btVoronoiSimplexSolver simplex;
+        btGjkPairDetector gjk(shapeA, shapeB, &simplex, nullptr);
+        if (!m_direction.isZero())
+            gjk.setCachedSeparatingAxis(m_direction);
+        btGjkPairDetector::ClosestPointInput input;
+        const btScalar reach = shapeA->getMargin() + shapeB->getMargin() + needed + kLookahead;
+        input.m_maximumDistanceSquared = reach * reach;
+        input.m_transformA = a->getWorldTransform();
+        input.m_transformB = b->getWorldTransform();
+        NoPoints ignored;
+        gjk.getClosestPoints(input, ignored, nullptr);
+        const btVector3 axis = gjk.getCachedSeparatingAxis();
+        if (!(axis.length2() > SIMD_EPSILON))
+            return false;
+        const btVector3 direction = axis.normalized();
+        gap = Gap(a, b, direction) - needed;
+        if (!(gap > 0))
+            return false;
+        m_direction = direction;
+    }
+    const unsigned resizes = g_resizes.load(std::memory_order_relaxed);
+    Remember(m_a, a, resizes != m_resizes);
+    Remember(m_b, b, resizes != m_resizes);
+    m_resizes = resizes;
+    m_gap = gap;
+    m_apart = true;
+    return true;
+}
+
+void CoherentConvexAlgorithm::Remember(Side& side, const btCollisionObjectWrapper* wrapper,
+                                       bool resized) const {
+    const bool sameShape = !resized && side.shape == wrapper->getCollisionShape();
+    side.object = wrapper->getCollisionObject();
+    side.shape = wrapper->getCollisionShape();
+    side.pose = wrapper->getWorldTransform();
+    if (!sameShape)
+        side.radius = side.shape->getAngularMotionDisc();
+}
+
+// How far apart the two shapes (margins included) are at least, measured across planes square to
+// the direction: a's nearest point along it less b's farthest.
+btScalar CoherentConvexAlgorithm::Gap(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
+                                      const btVector3& direction) {
+    const auto* shapeA = static_cast<const btConvexShape*>(a->getCollisionShape());
+    const auto* shapeB = static_cast<const btConvexShape*>(b->getCollisionShape());
+    const btTransform& poseA = a->getWorldTransform();
+    const btTransform& poseB = b->getWorldTransform();
+    const btVector3 nearestA = poseA(shapeA->localGetSupportingVertex(-direction * poseA.getBasis()));
+    const btVector3 farthestB = poseB(shapeB->localGetSupportingVertex(direction * poseB.getBasis()));
+    return direction.dot(nearestA - farthestB);
+}
+
+} // namespace engine

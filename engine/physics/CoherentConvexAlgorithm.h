@@ -1,0 +1,91 @@
+#pragma once
+
+#include <BulletCollision/BroadphaseCollision/btCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCollisionCreateFunc.h>
+#include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
+#include <LinearMath/btTransform.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class btCollisionConfiguration;
+class btCollisionDispatcher;
+class btCollisionShape;
+class btPersistentManifold;
+
+namespace engine {
+
+// Bullet's convex pairs (GJK and the box and sphere routines) run from scratch every step, and in
+// a pile most pairs whose boxes overlap are not touching. This one stands in front of such a pair:
+// once the two shapes are found apart along some direction by more than the manifold's contact
+// breaking distance, later steps are skipped while their motion since then (the approach along
+// that direction plus each shape's turn times its radius) cannot have closed the gap. A skipped
+// step is one in which the stock routine would have found no contact either, so the simulation
+// is the same, only cheaper. A pair that touches or comes close goes through the stock routine.
+class CoherentConvexAlgorithm final : public btCollisionAlgorithm {
+  public:
+    // Puts the algorithm in front of every convex pair of the dispatcher whose stock routine is a
+    // general one (sphere against sphere is cheap already). The functions live in the returned
+    // holder, which must outlive the dispatcher's use of them.
+    class Installation;
+    static std::unique_ptr<Installation> Install(btCollisionDispatcher& dispatcher,
+                                                 btCollisionConfiguration& configuration);
+    // The pool element the collision configuration must allow for this algorithm.
+    static int ElementSize();
+    // A shape in use was scaled in place: every pair looks again.
+    static void ShapesResized();
+    // Pair steps this thread skipped so far.
+    static uint64_t SkippedSteps();
+
+    CoherentConvexAlgorithm(const btCollisionAlgorithmConstructionInfo& info, btCollisionAlgorithm* stock);
+    ~CoherentConvexAlgorithm() override;
+
+    void processCollision(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
+                          const btDispatcherInfo& info, btManifoldResult* result) override;
+    btScalar calculateTimeOfImpact(btCollisionObject* a, btCollisionObject* b, const btDispatcherInfo& info,
+                                   btManifoldResult* result) override;
+    void getAllContactManifolds(btManifoldArray& manifolds) override;
+
+  private:
+    struct Side {
+        const btCollisionObject* object = nullptr;
+        const btCollisionShape* shape = nullptr;
+        btTransform pose;
+        btScalar radius = 0; // farthest reach of the shape from its origin
+    };
+
+    // Whether the pair is known apart this step; updates nothing.
+    bool StillApart(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b) const;
+    // Tries to show the pair apart now, along the last direction and then along the one GJK finds;
+    // on success remembers the poses and the gap.
+    bool ShowApart(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b, btScalar threshold);
+    void Remember(Side& side, const btCollisionObjectWrapper* wrapper, bool resized) const;
+    static bool Same(const Side& side, const btCollisionObjectWrapper* wrapper) {
+        return side.object == wrapper->getCollisionObject() && side.shape == wrapper->getCollisionShape();
+    }
+    static btScalar Gap(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
+                        const btVector3& direction);
+    bool ManifoldEmpty(btScalar& threshold);
+
+    btCollisionAlgorithm* m_stock;
+    btPersistentManifold* m_manifold = nullptr;
+    Side m_a;
+    Side m_b;
+    btVector3 m_direction{0, 0, 0}; // from b towards a, unit length; zero while none is known
+    btScalar m_gap = 0;             // the gap along m_direction beyond the breaking distance
+    unsigned m_resizes = 0;         // ShapesResized calls when the gap was found
+    bool m_apart = false;
+};
+
+class CoherentConvexAlgorithm::Installation {
+  public:
+    ~Installation();
+
+  private:
+    friend class CoherentConvexAlgorithm;
+    struct CreateFunc;
+    std::vector<std::unique_ptr<CreateFunc>> m_functions;
+};
+
+} // namespace engine
