@@ -9,8 +9,8 @@ using testing_support::TempDir;
 
 namespace {
 
-// The level scene of stage 30 (a pile), let to settle: the state lists its items, and the top item
-// of the pile, dragged away from the hole, ends up in the box's upper half.
+// The level scene of stage 30 (a pile), let to settle: the state lists its items, and the highest
+// item of the box's lower part, dragged away from the hole, ends up in the box's upper half.
 TEST(DriveBoard, ListsTheBoardAndDragsAnItemAway) {
     TempDir data("drive-board");
     auto setup = RunDrive(data.Path(), {R"({"cmd":"settings","set":{"stage_key":29}})", R"({"cmd":"quit"})"});
@@ -30,10 +30,11 @@ TEST(DriveBoard, ListsTheBoardAndDragsAnItemAway) {
         EXPECT_FALSE(item["id"].get<std::string>().empty());
         EXPECT_EQ(item["position"].size(), 3u);
         EXPECT_EQ(item["match"], false);
-        if (top.is_null() || item["position"][1] > top["position"][1])
+        const bool lower = item["position"][2].get<double>() < 3.0;
+        if (lower && (top.is_null() || item["position"][1] > top["position"][1]))
             top = item;
     }
-    ASSERT_LT(top["position"][2].get<double>(), 3.0) << "the test wants an item in the lower part of the box";
+    ASSERT_FALSE(top.is_null()) << "the test wants an item in the lower part of the box";
 
     // The same seed builds the same pile: the uid and the place are the same in a new run.
     const std::string uid = std::to_string(top["uid"].get<uint64_t>());
