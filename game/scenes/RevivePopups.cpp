@@ -297,7 +297,8 @@ engine::GameObject* BuildLevelFailedPopup(engine::Transform* parent) {
 }
 
 engine::GameObject* BuildPausePopup(engine::Transform* parent) {
-    constexpr glm::vec2 kBorder{860, 1060};
+    // Tall enough that the pile code stays clear of the two-line message at the large text size.
+    constexpr glm::vec2 kBorder{860, 1140};
     kit::PopupParts parts = kit::PopupFrame(parent, "GAME_PAUSE", PopupWidget::GAME_PAUSE, kBorder, "Paused");
     engine::GameObject& border = parts.border->GetGameObject();
     engine::GameObject* content = Group(border, "Content", {0, -60}, {780, 900});
@@ -327,7 +328,7 @@ engine::GameObject* BuildPausePopup(engine::Transform* parent) {
     pause->OneMoreChange = loss;
     pause->Border = &engine::RectTransform::Of(border);
     pause->PileText = kit::Label(border, "Pile", "", 44, popup::Ink, {760, 70});
-    kit::Place(pause->PileText.Get(), {0, -470});
+    kit::Place(pause->PileText.Get(), {0, -515});
 
     GameEndPopUp* frame = parts.frame;
     OnClick(resume, [pause] {
