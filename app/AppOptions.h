@@ -10,6 +10,10 @@ namespace app {
 struct AppOptions {
     std::string dataDir;
     std::string contentDir;
+    // The local store's records (a phone keeps them with the store, not with the game's data) and
+    // the store account signed in; empty: the platform's folder and the default account.
+    std::string storeDir;
+    std::string storeAccount;
     std::optional<uint32_t> seed;
     std::string screenshot;
     int frames = 0;

@@ -9,6 +9,7 @@
 #include "game/services/FirstOpenReport.h"
 #include "game/services/StatisticsController.h"
 #include "game/services/StoreReview.h"
+#include "game/store/PlyxIAPManager.h"
 
 #include <SDL.h>
 
@@ -28,6 +29,17 @@ std::filesystem::path ResolveDataDir(const AppOptions& options) {
     return std::filesystem::current_path() / "heaphunt-data";
 }
 
+std::filesystem::path ResolveStoreDir(const AppOptions& options) {
+    if (!options.storeDir.empty())
+        return options.storeDir;
+    if (char* pref = SDL_GetPrefPath("HeapHunt", "LocalStore")) {
+        std::filesystem::path path = pref;
+        SDL_free(pref);
+        return path;
+    }
+    return std::filesystem::current_path() / "heaphunt-store";
+}
+
 GameHost::GameHost(const AppOptions& options, bool headless) : m_dataDir(ResolveDataDir(options)) {
     engine::Log::Init(m_dataDir);
     if (options.seed)
@@ -36,6 +48,10 @@ GameHost::GameHost(const AppOptions& options, bool headless) : m_dataDir(Resolve
     engine::Resources::SetInstance(m_resources.get());
     m_store = engine::SettingsStore::Open(m_dataDir / "settings.db");
     game::StatisticsController::Instance().Open(m_dataDir);
+    m_purchases = std::make_unique<engine::LocalPurchaseService>(ResolveStoreDir(options) / "store.db",
+                                                                 options.storeAccount);
+    m_purchases->KillHook([this] { Kill(); });
+    game::PlyxIAPManager::Service(m_purchases.get());
     game::ABTestUtils::StoreSource([store = m_store.get()] { return store; });
     std::unique_ptr<engine::IClock> clock;
     if (headless) {
@@ -69,6 +85,8 @@ GameHost::~GameHost() {
     m_http.reset();
     m_runtime.reset();
     m_game.reset();
+    game::PlyxIAPManager::Service(nullptr);
+    m_purchases.reset();
     game::ABTestUtils::StoreSource({});
     game::StatisticsController::Instance().Close();
     m_store.reset();

@@ -5,6 +5,7 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/CurlHttpClient.h"
+#include "engine/platform/LocalPurchaseService.h"
 #include "engine/resources/Resources.h"
 #include "engine/storage/SettingsStore.h"
 
@@ -29,6 +30,7 @@ class GameHost {
     engine::SettingsStore& Store() { return *m_store; }
     // The headless clock, which the drive protocol may move; null in a window.
     engine::ManualClock* ManualClock() { return m_runtime->Manual(); }
+    engine::LocalPurchaseService& Purchases() { return *m_purchases; }
     const std::filesystem::path& DataDir() const { return m_dataDir; }
     // Opens the first scene: the one named on the command line, or the loading scene.
     bool Start(const std::string& scene);
@@ -42,6 +44,7 @@ class GameHost {
     std::filesystem::path m_dataDir;
     std::unique_ptr<engine::Resources> m_resources;
     std::unique_ptr<engine::SettingsStore> m_store;
+    std::unique_ptr<engine::LocalPurchaseService> m_purchases;
     std::unique_ptr<engine::Runtime> m_runtime;
     std::unique_ptr<game::GameContext> m_game;
     std::unique_ptr<engine::CurlHttpClient> m_http;
@@ -49,5 +52,7 @@ class GameHost {
 
 // The player's data folder: --data-dir, or the platform's per-user folder.
 std::filesystem::path ResolveDataDir(const AppOptions& options);
+// The local store's folder: --store-dir, or a per-user folder of its own beside the player's.
+std::filesystem::path ResolveStoreDir(const AppOptions& options);
 
 } // namespace app

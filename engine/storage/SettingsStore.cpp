@@ -285,6 +285,8 @@ bool SettingsStore::RetryPending() {
 }
 
 bool SettingsStore::Flush() {
+    if (m_holds > 0)
+        return true;
     if (m_db == nullptr) {
         m_pending.clear();
         m_pendingDeleteAll = false;

@@ -38,7 +38,24 @@ class SettingsStore {
     void DeleteAll();
 
     // Writes pending changes in one transaction; on failure they stay pending and it says so.
+    // While a FlushHold is alive it writes nothing and answers true; the hold's end flushes.
     bool Flush();
+
+    // Makes every write until it ends reach the disk in one transaction, all or nothing, even
+    // where the code in between flushes after each write.
+    class FlushHold {
+      public:
+        explicit FlushHold(SettingsStore& store) : m_store(store) { ++m_store.m_holds; }
+        ~FlushHold() {
+            if (--m_store.m_holds == 0)
+                m_store.Flush();
+        }
+        FlushHold(const FlushHold&) = delete;
+        FlushHold& operator=(const FlushHold&) = delete;
+
+      private:
+        SettingsStore& m_store;
+    };
     // Why the last flush failed; empty after one that succeeded.
     const std::string& LastError() const { return m_lastError; }
     // While another process locks the file, a flush fails at once (a thread of its own watches
@@ -62,6 +79,7 @@ class SettingsStore {
     // Changes not yet on disk; an empty optional marks a deletion.
     std::map<std::string, std::optional<Value>, std::less<>> m_pending;
     bool m_pendingDeleteAll = false;
+    int m_holds = 0;
     std::string m_lastError;
     std::unique_ptr<LockProbe> m_lockProbe; // set while the file is locked by another process
 };

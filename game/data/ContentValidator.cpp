@@ -14,6 +14,7 @@
 #include "game/data/Level.h"
 #include "game/data/ResLoader.h"
 #include "game/services/I18n.h"
+#include "game/store/ProductCatalogue.h"
 
 namespace game {
 
@@ -203,6 +204,7 @@ bool ValidateContent(engine::Resources& resources, std::vector<std::string>& fau
     CheckBeyondGap(resources, count, faults);
     CheckLocales(resources, faults);
     CheckSounds(resources, faults);
+    ProductCatalogue::Load(resources, faults);
     return faults.size() == before;
 }
 

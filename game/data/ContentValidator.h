@@ -9,8 +9,8 @@ namespace game {
 
 // Checks a content folder as the game will use it: the catalogue (readable, ids unique, templates
 // present), every level file from Level0001 on (readable, ids and tag pools resolvable, containers
-// well formed) and no level file beyond a gap. Appends one line per fault, naming the file and the
-// field; true when it found none.
+// well formed), no level file beyond a gap, the locales, the sounds and the product catalogue.
+// Appends one line per fault, naming the file and the field; true when it found none.
 bool ValidateContent(engine::Resources& resources, std::vector<std::string>& faults);
 
 class Level;

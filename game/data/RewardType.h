@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 namespace game {
@@ -39,6 +40,14 @@ constexpr std::string_view RewardName(RewardType type) {
         return "FREEZE";
     }
     return "";
+}
+
+// The kind a name stands for; nothing for a name that is none of them.
+constexpr std::optional<RewardType> RewardFromName(std::string_view name) {
+    for (int kind = 0; kind <= static_cast<int>(RewardType::FREEZE); ++kind)
+        if (RewardName(static_cast<RewardType>(kind)) == name)
+            return static_cast<RewardType>(kind);
+    return std::nullopt;
 }
 
 } // namespace game

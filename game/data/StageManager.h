@@ -75,6 +75,8 @@ class StageManager {
     static void SetInstance(StageManager* manager);
     // Start-up has installed the store.
     static bool HasInstance();
+    // The settings store the player's record lives in.
+    engine::SettingsStore& Store() const { return m_store; }
 
     // Stage and level. Stage is 1-based; the store keeps the 0-based index.
     int Stage() const { return stage + 1; }

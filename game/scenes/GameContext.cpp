@@ -6,7 +6,10 @@
 #include "game/data/ResLoader.h"
 #include "game/data/StageManager.h"
 #include "game/scenes/SaveNotice.h"
+#include "engine/core/Log.h"
 #include "game/store/PlyxADManager.h"
+#include "game/store/PlyxIAPManager.h"
+#include "game/store/ProductCatalogue.h"
 
 namespace game {
 
@@ -22,6 +25,8 @@ GameContext::~GameContext() {
         engine::GameObject::Destroy(notice);
     }
     m_ads.reset();
+    if (m_products)
+        ProductCatalogue::SetInstance(nullptr);
     if (m_stage)
         StageManager::SetInstance(nullptr);
     if (m_loader)
@@ -38,6 +43,13 @@ void GameContext::CreateServices() {
     StageManager::SetInstance(m_stage.get());
     m_ads = std::make_unique<PlyxADManager>(m_store);
     PlyxADManager::SetInstance(m_ads.get());
+    std::vector<std::string> faults;
+    m_products = std::make_unique<ProductCatalogue>(ProductCatalogue::Load(m_resources, faults));
+    for (const std::string& fault : faults)
+        engine::Log::Error("{}", fault);
+    ProductCatalogue::SetInstance(m_products.get());
+    // Made once the player's store is there: it grants at once what was charged but never granted.
+    PlyxIAPManager::Instance();
     m_saveNotice = &SaveNotice::Create(m_store)->GetGameObject();
 }
 

@@ -13,6 +13,7 @@ class SettingsStore;
 namespace game {
 
 class PlyxADManager;
+class ProductCatalogue;
 class ResLoader;
 class StageManager;
 
@@ -37,6 +38,7 @@ class GameContext {
     std::unique_ptr<StageManager> m_stage;
     std::unique_ptr<ResLoader> m_loader;
     std::unique_ptr<PlyxADManager> m_ads;
+    std::unique_ptr<ProductCatalogue> m_products;
     // The notice reads the store: it goes with the services.
     engine::Ref<engine::GameObject> m_saveNotice;
 };

@@ -26,6 +26,7 @@
 #include "game/store/ButtonStateManager.h"
 #include "game/store/GoldBanner.h"
 #include "game/store/IncomeManager.h"
+#include "game/store/PlyxIAPManager.h"
 #include "game/ui/PopupKit.h"
 #include "game/ui/SceneKit.h"
 
@@ -304,6 +305,7 @@ void BuildHomeScene(engine::Scene&, GameContext& context) {
             home->RemoveAds(*noAdsRef.Get());
     });
     page->AdsRemove = &noAds->GetGameObject();
+    page->Purchase = BuyThroughStore;
     holder->SetActive(true);
     for (ChestManager* chest : {page->LevelChest.Get(), page->StarChest.Get()})
         chest->GetGameObject().SetActive(true);

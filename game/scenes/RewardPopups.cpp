@@ -13,6 +13,8 @@
 #include "game/services/GameEndPopUp.h"
 #include "game/services/I18n.h"
 #include "game/store/ButtonStateManager.h"
+#include "game/store/PlyxADManager.h"
+#include "game/store/PlyxIAPManager.h"
 #include "game/ui/PopupKit.h"
 
 #include <string>
@@ -125,12 +127,13 @@ engine::GameObject* BuildMultiRewardPopup(engine::Transform* parent) {
     engine::Button* removeAds =
         kit::PlainButton(border, "AdRemove", "No ads", {200, -490}, {280, 80}, kit::popup::Neutral);
     removeAds->GetGameObject().AddComponent<ButtonStateManager>();
-    // Hidden until advert removal can be bought.
-    removeAds->GetGameObject().SetActive(false);
+    // Nothing to sell once adverts are gone.
+    removeAds->GetGameObject().SetActive(!PlyxADManager::Instance().AdRemoved());
 
     reward->StarQuatity = quantity;
     reward->SpecialHint = &special->GetGameObject();
     reward->AdRemove = &removeAds->GetGameObject();
+    reward->Purchase = BuyThroughStore;
     reward->Effects = Confetti(border);
     reward->Gamification = &gamification;
     reward->MultipleText = multiplier;

@@ -16,6 +16,7 @@
 #include "game/services/ToggleButton.h"
 #include "game/store/ButtonStateManager.h"
 #include "game/store/PlyxADManager.h"
+#include "game/store/PlyxIAPManager.h"
 
 namespace game {
 
@@ -79,12 +80,10 @@ void SettingPage::Restore() {
         restore->Interactable(false);
     if (ButtonStateManager* state = RestoreState())
         state->State(game::ButtonState::LOADING);
-    // The local store has nothing bought to give back yet; it answers on a later frame, as a
-    // phone's store does.
     engine::Ref<SettingPage> self(this);
-    engine::Dispatcher::Post(this, [self] {
+    PlyxIAPManager::Instance().Restore([self](bool restored) {
         if (SettingPage* page = self.Get())
-            page->RestoreAnswered(false);
+            page->RestoreAnswered(restored);
     });
 }
 

@@ -29,6 +29,7 @@ void RegisterTemplates(TempContent& content, const std::vector<std::string>& ids
 
 TEST(ValidateContent, CleanContentHasNoFault) {
     TempContent content("validate-clean");
+    content.CopyShipped("Json/store/Products"); // checked on its own elsewhere
     content.Write("Json/level/Items", "{\"items\": [" + Item("apple") + "," + Item("pear") + "," +
                                           Item("cup", R"(, "tags": ["kitchen"])") + "," + Item("chestKeyS") +
                                           "]}");
@@ -48,6 +49,7 @@ TEST(ValidateContent, CleanContentHasNoFault) {
 
 TEST(ValidateContent, ReportsEveryFaultWithFileAndField) {
     TempContent content("validate-faults");
+    content.CopyShipped("Json/store/Products"); // checked on its own elsewhere
     content.Write("Json/level/Items", "{\"items\": [" + Item("apple") + "," + Item("pear") + "," +
                                           Item("cup", R"(, "tags": ["kitchen"])") + "," + Item("apple") +
                                           "," + Item("lamp") + "]}");
@@ -92,6 +94,7 @@ TEST(ValidateContent, ReportsEveryFaultWithFileAndField) {
 
 TEST(ValidateContent, NoLevelAtAll) {
     TempContent content("validate-empty");
+    content.CopyShipped("Json/store/Products"); // checked on its own elsewhere
     content.Write("Json/level/Items", "{\"items\": []}");
     std::vector<std::string> faults;
     EXPECT_FALSE(game::ValidateContent(content.Res(), faults));

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -37,6 +38,11 @@ class TempContent {
         }
         std::filesystem::create_directories(file.parent_path());
         std::ofstream(file, std::ios::binary) << text;
+    }
+    // Copies a resource of the shipped content, as it is.
+    void CopyShipped(const std::string& path) {
+        std::ifstream in(std::filesystem::path(HH_TEST_CONTENT_DIR) / (path + ".json"), std::ios::binary);
+        Write(path, std::string(std::istreambuf_iterator<char>(in), {}));
     }
     void Remove(const std::string& path) { std::filesystem::remove(m_root / "content" / (path + ".json")); }
 

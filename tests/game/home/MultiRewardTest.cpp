@@ -4,6 +4,7 @@
 #include "engine/anim/AnimatorCallback.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/platform/LocalPurchaseService.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/data/MonoUtils.h"
@@ -11,6 +12,7 @@
 #include "game/services/StatisticsController.h"
 #include "game/store/ButtonStateManager.h"
 #include "game/store/IncomeManager.h"
+#include "game/store/PlyxIAPManager.h"
 #include "tests/game/store/AdFixture.h"
 
 #include <gtest/gtest.h>
@@ -163,20 +165,22 @@ TEST_F(MultiRewardTest, AnAdvertClosedEarlyGrantsNothing) {
     EXPECT_TRUE(popup->ActiveSelf());
 }
 
-TEST_F(MultiRewardTest, AdvertRemovalCannotBeBoughtYetAndItsButtonStaysHidden) {
-    EXPECT_FALSE(reward->AdRemove->ActiveSelf());
-    reward->AdRemoveClick();
-    EXPECT_FALSE(ads->AdRemoved());
-    EXPECT_EQ(reward->AdRemove->GetComponent<ButtonStateManager>()->State(), ButtonState::NORMAL);
-
-    std::string asked;
-    reward->Purchase = [&](const std::string& product, std::function<void(bool)> done) {
-        asked = product;
-        done(true);
-    };
-    reward->AdRemoveClick();
-    EXPECT_EQ(asked, "RemoveAds");
-    EXPECT_TRUE(ads->AdRemoved());
+TEST_F(MultiRewardTest, AdvertRemovalIsBoughtOnTheStoreSheetAndOnlyWhenAccepted) {
+    engine::LocalPurchaseService purchases;
+    PlyxIAPManager::Service(&purchases);
+    ButtonStateManager& look = *reward->AdRemove->GetComponent<ButtonStateManager>();
+    ASSERT_TRUE(reward->AdRemove->ActiveSelf());
+    for (const bool buy : {false, true}) {
+        SCOPED_TRACE(buy ? "bought" : "cancelled");
+        reward->AdRemoveClick();
+        EXPECT_EQ(purchases.SheetProduct(), "RemoveAds");
+        EXPECT_EQ(look.State(), ButtonState::LOADING);
+        ASSERT_TRUE(purchases.AnswerSheet(buy));
+        runtime.Advance(0.1);
+        EXPECT_EQ(ads->AdRemoved(), buy);
+        EXPECT_EQ(look.State(), ButtonState::NORMAL);
+    }
+    PlyxIAPManager::Service(nullptr);
 }
 
 } // namespace

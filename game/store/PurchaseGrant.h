@@ -1,0 +1,16 @@
+#pragma once
+
+namespace game {
+
+struct ProductInfo;
+
+// Gives the player everything a product holds, straight into the player state store, with what
+// the buyer of an offer would also have done. Used for a purchase that was charged but whose
+// buyer never got to grant it (the game was killed in between); the shop and the offers grant
+// their own purchases with their panels.
+class PurchaseGrant {
+  public:
+    static void Grant(const ProductInfo& product);
+};
+
+} // namespace game
