@@ -1,6 +1,7 @@
 #include "app/DriveState.h"
 
 #include "app/DriveHome.h"
+#include "app/DriveShop.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/platform/LocalAdNetwork.h"
@@ -177,6 +178,7 @@ void DescribeGame(Json& state) {
     game::FirstOpenReport::Describe(state);
     DescribeLevel(state);
     DescribeHome(state);
+    DescribeShop(state);
 }
 
 } // namespace app

@@ -21,6 +21,8 @@
 #include "game/services/PopupMananger.h"
 #include "game/store/ButtonStateManager.h"
 #include "game/store/PlyxADManager.h"
+#include "game/store/SpecialOfferPopup.h"
+#include "game/store/SpecialOfferlManager.h"
 
 #include <algorithm>
 
@@ -179,7 +181,7 @@ void HomePage::Popup(const std::string& widgit) {
         if (StageManager::Instance().Life() <= StageManager::MaxLife - 1)
             Open(PopupWidget::NO_MORE_LIFE);
     } else if (widgit == "limitOffer") {
-        Open(PopupWidget::SPECIAL_OFFER);
+        SpecialOfferPopup::OpenOn(Open(PopupWidget::SPECIAL_OFFER));
     } else if (widgit == "setting") {
         Open(PopupWidget::SETTING_PAGE);
     } else if (widgit == "multiReward") {
@@ -241,12 +243,16 @@ void HomePage::OpenLuckyGift(LuckyReward& lucky) {
     lucky.Open();
 }
 
-void HomePage::HandleCancle(PopupWidget, engine::GameObject*) {}
+void HomePage::HandleCancle(PopupWidget widget, engine::GameObject*) {
+    if (widget == PopupWidget::SHOPPING)
+        if (PopupMananger* popups = popupMananger.Get())
+            SpecialOfferlManager::Instance().Popup(*popups);
+}
 
 void HomePage::HandleUbusEvent(const UBusEvent& evt) {
     switch (evt.type) {
     case UBusEventType::SHOW_SPECIAL_OFFER:
-        Open(PopupWidget::SPECIAL_OFFER);
+        SpecialOfferPopup::OpenOn(Open(PopupWidget::SPECIAL_OFFER));
         break;
     case UBusEventType::POPUP_SHOP:
         Open(PopupWidget::SHOPPING);
