@@ -178,12 +178,12 @@ engine::GameObject* OfferRow(engine::GameObject& content, ShopManager& shop, eng
     engine::GameObject* row = Row(content, "SpecialOffer", ShopManager::special_height);
     row->SetActive(false);
     auto* offer = row->AddComponent<SpecialOfferPopup>();
-    storekit::OfferFace(*row, *offer, {0, 40}, {920, 440});
+    storekit::OfferFace(*row, *offer, {0, 55}, {920, 410});
     offer->Loading = &loading;
     offer->Tips = &tips;
     offer->CoinPrefab = storekit::CoinPicture;
     engine::Button* buy =
-        kit::PlainButton(*row, "Buy", "Loading...", {250, -200}, {340, 110}, kit::popup::Confirm);
+        kit::PlainButton(*row, "Buy", "Loading...", {0, -210}, {420, 100}, kit::popup::Confirm);
     offer->Price = buy->GetGameObject().GetComponentInChildren<engine::Text>(true);
     offer->BuyButton = &buy->GetGameObject();
     engine::Ref<ShopManager> owner(&shop);

@@ -100,7 +100,7 @@ void ShopManager::OnEnable() {
             }
     }
     const bool more = MoreOffers && MoreOffers->ActiveSelf();
-    SetListHeight((more ? content_height : content_full_height) - (OfferShown() ? 0 : special_height));
+    FitList();
     for (const auto& row : Details)
         if (engine::GameObject* object = row.Get())
             object->SetActive(!more);
@@ -120,12 +120,24 @@ void ShopManager::FillPrices() {
 
 void ShopManager::MoreOffer() {
     AudioManager::Instance()->PlayNewSound("Click");
-    SetListHeight(content_full_height - (OfferShown() ? 0 : special_height));
     for (const auto& row : Details)
         if (engine::GameObject* object = row.Get())
             object->SetActive(true);
     if (engine::GameObject* more = MoreOffers.Get())
         more->SetActive(false);
+    FitList();
+}
+
+void ShopManager::FitList() {
+    const bool more = MoreOffers && MoreOffers->ActiveSelf();
+    SetListHeight((more ? content_height : content_full_height) - (OfferShown() ? 0 : special_height));
+}
+
+void ShopManager::HideOffer() {
+    if (engine::GameObject* offer = SpecialOffer.Get())
+        offer->SetActive(false);
+    // The rows below move up; the list keeps no empty stretch at its end.
+    FitList();
 }
 
 void ShopManager::ShowLoading() {
@@ -175,14 +187,12 @@ void ShopManager::Purchased(bool success, const std::string& product) {
     if (product == SpecialOfferPopup::kOffer1) {
         store.SpecialOfferBuy(true);
         PlyxADManager::Instance().RemoveAds();
-        if (engine::GameObject* offer = SpecialOffer.Get())
-            offer->SetActive(false);
+        HideOffer();
         store.SetLimitedStart(0);
         ShowPanel(product);
     } else if (product == SpecialOfferPopup::kOffer2 || product == SpecialOfferPopup::kOffer3) {
         store.SetLimitedStart(0);
-        if (engine::GameObject* offer = SpecialOffer.Get())
-            offer->SetActive(false);
+        HideOffer();
         ShowPanel(product);
     } else if (product == "RemoveAds") {
         ShowTips("Purchase success");

@@ -62,6 +62,9 @@ class ShopManager final : public engine::Component {
     void ShowTips(const std::string& key);
     void ShowLoading();
     void SetListHeight(float height);
+    // The list's height for the rows shown now.
+    void FitList();
+    void HideOffer();
     bool OfferShown() const;
     void FillPrices();
 

@@ -229,4 +229,30 @@ TEST(OfferScenario, BuyingTheSecondOfferGrantsItsContentsAndEndsTheWindow) {
     EXPECT_EQ(after["popups"], Json::array()) << "the popup closes";
 }
 
+TEST(OfferScenario, TheShopsOfferBlockBuysTheRunningOfferAndTheListClosesUp) {
+    TempDir data("offer-block");
+    Prepare(data.Path(), {{"stage_key", 3}});
+    DriveProcess drive(data.Path());
+    OpenShop(drive);
+    ASSERT_EQ(Tap(drive, "PopupCanvas/SHOPPING/PopupBorder/Close")["ok"], true);
+    ASSERT_TRUE(drive.UntilPopup("SPECIAL_OFFER", 2));
+    drive.Advance(0.3); // the popup has grown to its size
+    ASSERT_EQ(Tap(drive, "PopupCanvas/SPECIAL_OFFER/PopupBorder/Close")["ok"], true);
+    drive.Advance(0.5);
+    const Json tapped = Tap(drive, "Canvas/ShopButton");
+    ASSERT_EQ(tapped["ok"], true) << tapped.dump();
+    drive.Advance(0.3);
+    const Json before = drive.State();
+    EXPECT_EQ(before["ads"]["removed"], false);
+
+    Buy(drive, "SpecialOffer", true);
+    const Json after = drive.State();
+    EXPECT_EQ(after["coins"], before["coins"].get<int>() + 500);
+    EXPECT_EQ(after["ads"]["removed"], true);
+    EXPECT_EQ(after["offer"]["running"], false);
+    EXPECT_EQ(after["shop"]["listHeight"], 1827) << "the block is gone and the rows below move up";
+    EXPECT_EQ(after["shop"]["products"][0]["name"], "MasterBundle");
+    EXPECT_EQ(drive.Send({{"cmd", "settings"}, {"get", "sp_offer_buy"}})["value"], 1);
+}
+
 } // namespace
