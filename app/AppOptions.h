@@ -11,7 +11,8 @@ struct AppOptions {
     std::string dataDir;
     std::string contentDir;
     // The local store's records (a phone keeps them with the store, not with the game's data) and
-    // the store account signed in; empty: the platform's folder and the default account.
+    // the store account to sign in to; empty: the platform's folder, and the account last signed
+    // in there.
     std::string storeDir;
     std::string storeAccount;
     std::optional<uint32_t> seed;

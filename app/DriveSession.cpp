@@ -2,6 +2,7 @@
 
 #include "app/DriveAds.h"
 #include "app/DriveBoard.h"
+#include "app/DrivePurchases.h"
 #include "app/DriveState.h"
 
 #include "engine/core/DateTime.h"
@@ -104,6 +105,7 @@ DriveSession::DriveSession(GameHost& host) : m_host(host) {
     AddAlternatives("clock", {"shiftSeconds", "setTicks"});
     AddBoardCommands(*this, host);
     AddAdCommands(*this, host);
+    AddPurchaseCommands(*this, host);
     m_handlers["quit"] = [this](const Json&) {
         m_finished = true;
         return Json::object();

@@ -1,10 +1,12 @@
 #include "app/DriveState.h"
 
 #include "app/DriveHome.h"
+#include "app/DrivePurchases.h"
 #include "app/DriveShop.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/platform/LocalAdNetwork.h"
+#include "engine/platform/NativeAlert.h"
 #include "engine/ui/Text.h"
 #include "game/board/GeneratorObject.h"
 #include "game/board/ItemReach.h"
@@ -172,6 +174,14 @@ void DescribeGame(Json& state) {
     game::StoreReview::Instance().Describe(state);
     if (game::CrossPromoScreen::IsOpen())
         state["popups"].push_back("CROSS_PROMO");
+    // The store's sheet and the platform's alert cover everything.
+    const Json iap = DescribePurchases();
+    if (iap.contains("sheet") && !iap["sheet"].is_null())
+        state["popups"].push_back("PURCHASE_SHEET");
+    if (engine::NativeAlert::Showing())
+        state["popups"].push_back("NATIVE_ALERT");
+    state["iap"] = iap;
+    state["alert"] = DescribeAlert();
     game::CrossPromoScreen::Describe(state);
     if (game::PlyxADManager::HasInstance())
         state["ads"] = DescribeAds();

@@ -13,6 +13,7 @@ struct StoreProduct {
     std::string name;
     std::string price; // the store's price text, "$0.99"
     bool consumable = true;
+    std::string title; // what the store's sheet calls it; empty: the name
 };
 
 // A purchase the store has charged for. It stays unfinished, and comes back from

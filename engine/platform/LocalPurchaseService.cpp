@@ -79,7 +79,8 @@ sqlite3* OpenRecords(const std::filesystem::path& file, std::string& error) {
     if (!Exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", error) ||
         !Exec(db,
               "CREATE TABLE IF NOT EXISTS purchases (id TEXT PRIMARY KEY, account TEXT NOT NULL, "
-              "product TEXT NOT NULL, consumable INTEGER NOT NULL, finished INTEGER NOT NULL DEFAULT 0)",
+              "product TEXT NOT NULL, consumable INTEGER NOT NULL, finished INTEGER NOT NULL DEFAULT 0);"
+              "CREATE TABLE IF NOT EXISTS device (key TEXT PRIMARY KEY, value TEXT NOT NULL)",
               error)) {
         sqlite3_close(db);
         return nullptr;
@@ -99,7 +100,15 @@ std::string NewTransactionId() {
 } // namespace
 
 LocalPurchaseService::LocalPurchaseService(std::filesystem::path file, std::string account)
-    : m_file(std::move(file)), m_account(account.empty() ? kDefaultAccount : std::move(account)) {}
+    : m_file(std::move(file)), m_account(kDefaultAccount) {
+    if (!account.empty()) {
+        Account(std::move(account));
+        return;
+    }
+    Statement select(Db(false), "SELECT value FROM device WHERE key = 'account'");
+    if (select.Row() && !select.Text(0).empty())
+        m_account = select.Text(0);
+}
 
 LocalPurchaseService::~LocalPurchaseService() {
     CloseSheet();
@@ -146,6 +155,11 @@ std::string LocalPurchaseService::PriceText(std::string_view product) const {
 
 void LocalPurchaseService::Account(std::string account) {
     m_account = account.empty() ? kDefaultAccount : std::move(account);
+    sqlite3* db = Db(true);
+    Statement remember(db, "INSERT OR REPLACE INTO device (key, value) VALUES ('account', ?)");
+    remember.Bind(1, m_account);
+    if (!db || !remember.Run())
+        Log::Warn("Store: the account '{}' is signed in for this run only", m_account);
 }
 
 void LocalPurchaseService::Later(std::function<void()> action) {
@@ -276,7 +290,7 @@ void LocalPurchaseService::OpenSheet(const StoreProduct& product) {
     panel->CornerRadius(40);
     GameObject& sheet = panel->GetGameObject();
     Caption(sheet, "Title", "Confirm your purchase", 52, {0, 290}, {1000, 90}, kInk)->Bold(true);
-    Caption(sheet, "Product", product.name, 64, {0, 170}, {1000, 100}, kInk);
+    Caption(sheet, "Product", product.title.empty() ? product.name : product.title, 64, {0, 170}, {1000, 100}, kInk);
     Caption(sheet, "Price", product.price, 72, {0, 60}, {600, 100}, {0.1f, 0.45f, 0.2f, 1})->Bold(true);
     Caption(sheet, "Account", "Account: " + m_account, 40, {0, -30}, {1000, 70}, kGrey);
     LabelledButton(sheet, kCancelButtonName, "Cancel", {-250, -170}, {400, 140}, {0.85f, 0.85f, 0.88f, 1}, kInk)

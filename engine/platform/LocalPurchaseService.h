@@ -38,8 +38,10 @@ class LocalPurchaseService final : public IPurchaseService {
     static constexpr const char* kCancelButtonName = "Cancel";
     static constexpr const char* kDefaultAccount = "local";
 
-    // file: the store's records (created on the first purchase); empty: memory only.
-    explicit LocalPurchaseService(std::filesystem::path file = {}, std::string account = kDefaultAccount);
+    // file: the store's records (created on the first purchase or sign-in); empty: memory only.
+    // account: signs in to that account; empty: the one last signed in with this file, else the
+    // default account.
+    explicit LocalPurchaseService(std::filesystem::path file = {}, std::string account = {});
     ~LocalPurchaseService() override;
     LocalPurchaseService(const LocalPurchaseService&) = delete;
     LocalPurchaseService& operator=(const LocalPurchaseService&) = delete;
@@ -56,7 +58,8 @@ class LocalPurchaseService final : public IPurchaseService {
     UiEvent<const std::vector<std::string>&>& OnRestoreCompleted() override { return m_onRestored; }
     UiEvent<>& OnRestoreFailed() override { return m_onRestoreFailed; }
 
-    // The signed-in store account; switching changes what is pending and owned.
+    // The signed-in store account; signing in to another changes what is pending and owned, and
+    // is remembered with the records, as a phone remembers its store account.
     const std::string& Account() const { return m_account; }
     void Account(std::string account);
     // The account's non-consumables, in the order first bought.

@@ -166,10 +166,15 @@ void MultiReward::RemoveAds(ButtonStateManager& state) {
     state.State(ButtonState::LOADING);
     engine::Ref<ButtonStateManager> button(&state);
     auto done = [button](bool bought) {
-        if (ButtonStateManager* look = button.Get())
+        ButtonStateManager* look = button.Get();
+        if (look)
             look->State(ButtonState::NORMAL);
-        if (bought)
-            PlyxADManager::Instance().RemoveAds();
+        if (!bought)
+            return;
+        PlyxADManager::Instance().RemoveAds();
+        // Nothing left to sell here.
+        if (look)
+            look->GetGameObject().SetActive(false);
     };
     if (!Purchase) {
         engine::Log::Warn("MultiReward: no purchase service, advert removal cannot be bought");

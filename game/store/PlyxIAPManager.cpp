@@ -161,6 +161,11 @@ void PlyxIAPManager::GrantOnce(const engine::StoreTransaction& transaction, cons
         WriteGrantedIds(store, granted);
         grant();
     }
+    if (!store.Flush()) {
+        // Not on disk yet: the store keeps the charge, and the next start finds the note or grants.
+        engine::Log::Warn("Purchase of '{}' granted, but not yet saved; the store keeps it open", transaction.product);
+        return;
+    }
     Service().FinishTransaction(transaction.id);
     std::vector<std::string> granted = GrantedIds(store);
     std::erase(granted, transaction.id);

@@ -75,7 +75,10 @@ std::optional<ProductInfo> ReadProduct(JsonReader& reader, const Json& entry, co
     std::optional<ProductContents> contents = list ? ReadContents(reader, *list, field + ".contents") : std::nullopt;
     if (!name || name->empty() || !price || price->empty() || !consumable || !contents)
         return std::nullopt;
-    return ProductInfo{*name, *price, consumable->get<bool>(), std::move(*contents)};
+    const std::optional<std::string> title = reader.String(entry, "title", field + ".title", false);
+    if (!title && reader.Member(entry, "title", field + ".title", false))
+        return std::nullopt; // there, but no text
+    return ProductInfo{*name, *price, consumable->get<bool>(), std::move(*contents), title.value_or("")};
 }
 
 } // namespace
@@ -158,7 +161,7 @@ bool ProductCatalogue::RemovesAds(std::string_view name) const {
 std::vector<engine::StoreProduct> ProductCatalogue::StoreProducts() const {
     std::vector<engine::StoreProduct> products;
     for (const ProductInfo& product : m_products)
-        products.push_back({product.name, product.price, product.consumable});
+        products.push_back({product.name, product.price, product.consumable, product.title});
     return products;
 }
 

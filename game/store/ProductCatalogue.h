@@ -25,6 +25,7 @@ struct ProductInfo {
     std::string price; // what the store charges, as it shows it
     bool consumable = true;
     ProductContents contents;
+    std::string title; // shown on the store's sheet; empty: the name
 };
 
 // The products of the purchase service, read from the content file: names, prices, whether they

@@ -120,6 +120,46 @@ TEST_F(SettingsStoreTest, KillNineKeepsFlushedWritesOnly) {
     EXPECT_FALSE(store->HasKey("unflushed"));
 }
 
+TEST_F(SettingsStoreTest, WritesUnderAFlushHoldReachTheDiskTogetherOrNotAtAll) {
+    // A child killed inside the hold, after flushes that would each have committed.
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        auto store = SettingsStore::Open(m_file);
+        store->SetInt("before", 1);
+        store->Flush();
+        SettingsStore::FlushHold hold(*store);
+        store->SetInt("coins", 600);
+        store->Flush();
+        store->SetString("granted", "t1");
+        store->Flush();
+        std::raise(SIGKILL);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    {
+        auto store = SettingsStore::Open(m_file);
+        EXPECT_EQ(store->GetInt("before"), 1);
+        EXPECT_FALSE(store->HasKey("coins"));
+        EXPECT_FALSE(store->HasKey("granted"));
+        // The hold's end writes both at once; nested holds wait for the outermost.
+        {
+            SettingsStore::FlushHold outer(*store);
+            {
+                SettingsStore::FlushHold inner(*store);
+                store->SetInt("coins", 600);
+            }
+            store->SetString("granted", "t1");
+            EXPECT_FALSE(SettingsStore::Open(m_file)->HasKey("coins")) << "the inner hold's end does not write";
+        }
+        auto reader = SettingsStore::Open(m_file);
+        EXPECT_EQ(reader->GetInt("coins"), 600);
+        EXPECT_EQ(reader->GetString("granted"), "t1");
+    }
+}
+
 struct CorruptCase {
     const char* name;
     std::function<void(const fs::path&)> write;

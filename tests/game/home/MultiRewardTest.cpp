@@ -179,6 +179,7 @@ TEST_F(MultiRewardTest, AdvertRemovalIsBoughtOnTheStoreSheetAndOnlyWhenAccepted)
         runtime.Advance(0.1);
         EXPECT_EQ(ads->AdRemoved(), buy);
         EXPECT_EQ(look.State(), ButtonState::NORMAL);
+        EXPECT_EQ(reward->AdRemove->ActiveSelf(), !buy);
     }
     PlyxIAPManager::Service(nullptr);
 }

@@ -40,6 +40,7 @@ TEST(ProductCatalogueTest, TheShippedCatalogueSellsEveryProductWithItsContentsIn
     EXPECT_FALSE(catalogue.RemovesAds("Special Offer 2"));
     ASSERT_NE(catalogue.Find("RemoveAds"), nullptr);
     EXPECT_FALSE(catalogue.Find("RemoveAds")->consumable);
+    EXPECT_EQ(catalogue.Find("RemoveAds")->title, "Remove Ads");
     EXPECT_TRUE(catalogue.Find("150Coins")->consumable);
 }
 
@@ -57,6 +58,8 @@ TEST(ProductCatalogueTest, EveryBadEntryIsNamedWithItsFieldAndLeftOut) {
         {R"({"name": "X", "price": "", "consumable": true, "contents": [{"type": "HINT", "count": 1}]},)",
          "products[0].price must not be empty"},
         {R"({"name": "X", "price": "$1", "consumable": true, "contents": []},)", "products[0].contents must give something"},
+        {R"({"name": "X", "title": 7, "price": "$1", "consumable": true, "contents": [{"type": "HINT", "count": 1}]},)",
+         "products[0].title must be a string (is number)"},
         {R"({"name": "MasterBundle", "price": "$1", "consumable": true, "contents": [{"type": "HINT", "count": 1}]},)",
          "products[1].name 'MasterBundle' is sold twice"},
     };
