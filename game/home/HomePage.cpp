@@ -34,9 +34,11 @@ void HomePage::Awake() {
         popups->Listen(this, &HomePage::HandleChecked, &HomePage::HandleCancle, &HomePage::HandleClose);
     UBus::Subscribe(this, &HomePage::HandleUbusEvent);
     if (PopupMananger* popups = popupMananger.Get()) {
-        // Whatever the offer popup's outcome, its marker may have changed.
+        // Whatever the offer popup's or the shop's outcome, the markers may have changed (an offer
+        // or advert removal bought).
         auto refresh = [self](PopupWidget widget, engine::GameObject*) {
-            if (HomePage* page = self.Get(); page && widget == PopupWidget::SPECIAL_OFFER)
+            if (HomePage* page = self.Get();
+                page && (widget == PopupWidget::SPECIAL_OFFER || widget == PopupWidget::SHOPPING))
                 page->RefreshMarkers();
         };
         popups->OnClose.AddListener(refresh);

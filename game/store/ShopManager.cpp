@@ -224,7 +224,11 @@ void ShopManager::ShowPanel(const std::string& product) {
 void ShopManager::Restore() {
     ShowLoading();
     AudioManager::Instance()->PlayNewSound("Click");
-    PlyxIAPManager::Instance().Restore([](bool restored) {
+    engine::Ref<engine::GameObject> busy(Loading.Get());
+    PlyxIAPManager::Instance().Restore([busy](bool restored) {
+        // The answer is in: the shop need not wait out the busy look.
+        if (engine::GameObject* loading = busy.Get())
+            loading->SetActive(false);
         if (restored)
             PlyxADManager::Instance().RemoveAds();
     });

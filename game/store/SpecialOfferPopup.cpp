@@ -17,6 +17,8 @@
 #include "game/store/PlyxADManager.h"
 #include "game/store/PlyxIAPManager.h"
 
+#include <cmath>
+
 namespace game {
 
 namespace {

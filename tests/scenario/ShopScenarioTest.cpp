@@ -19,6 +19,11 @@ constexpr const char* kSheetCancel = "PurchaseSheet/Panel/Cancel";
 constexpr const char* kOfferBuy = "PopupCanvas/SPECIAL_OFFER/PopupBorder/Offer/Buy";
 constexpr int64_t kTicksPerSecond = 10'000'000;
 
+// Each test buys from a store of its own, apart from every other run's records.
+std::string OwnStore(const TempDir& data) {
+    return "--store-dir '" + (data.Path() / "store").string() + "' --store-account scenario ";
+}
+
 void Prepare(const std::filesystem::path& data, const Json& values) {
     DriveProcess setup(data);
     ASSERT_EQ(setup.Send({{"cmd", "settings"}, {"set", values}})["ok"], true);
@@ -98,7 +103,7 @@ struct Reports {
 
 TEST(ShopScenario, TheMasterBundleBoughtGrantsAtOnceAndShowsEachRewardInItsPlace) {
     TempDir data("shop-master");
-    DriveProcess drive(data.Path());
+    DriveProcess drive(data.Path(), OwnStore(data));
     OpenShop(drive);
     Reports reports;
     Json before = drive.State();
@@ -143,7 +148,7 @@ TEST(ShopScenario, TheMasterBundleBoughtGrantsAtOnceAndShowsEachRewardInItsPlace
 
 TEST(ShopScenario, TheSheetCancelledGrantsNothing) {
     TempDir data("shop-cancel");
-    DriveProcess drive(data.Path());
+    DriveProcess drive(data.Path(), OwnStore(data));
     OpenShop(drive);
     const Json before = drive.State();
     Buy(drive, "MasterBundle", false);
@@ -159,7 +164,7 @@ TEST(ShopScenario, TheSheetCancelledGrantsNothing) {
 
 TEST(ShopScenario, TwoMegaBundlesGiveTwelveHoursOfUnlimitedLivesFromTheFirst) {
     TempDir data("shop-mega");
-    DriveProcess drive(data.Path());
+    DriveProcess drive(data.Path(), OwnStore(data));
     OpenShop(drive);
     const std::string more = std::string(kList) + "MoreOffers/Button";
     ASSERT_TRUE(ScrollTo(drive, more));
@@ -182,7 +187,7 @@ TEST(ShopScenario, TwoMegaBundlesGiveTwelveHoursOfUnlimitedLivesFromTheFirst) {
 TEST(OfferScenario, AtStageFourTheOfferOpensOncePerWindowAndCountsDown) {
     TempDir data("offer-window");
     Prepare(data.Path(), {{"stage_key", 3}});
-    DriveProcess drive(data.Path());
+    DriveProcess drive(data.Path(), OwnStore(data));
     OpenShop(drive);
     ASSERT_EQ(Tap(drive, "PopupCanvas/SHOPPING/PopupBorder/Close")["ok"], true);
     ASSERT_TRUE(drive.UntilPopup("SPECIAL_OFFER", 2));
@@ -195,6 +200,7 @@ TEST(OfferScenario, AtStageFourTheOfferOpensOncePerWindowAndCountsDown) {
 
     ASSERT_EQ(Tap(drive, "PopupCanvas/SPECIAL_OFFER/PopupBorder/Close")["ok"], true);
     drive.Advance(0.5);
+    EXPECT_TRUE(Reachable(drive, "Canvas/SpecialHint")) << "the home screen marks the running offer";
     ASSERT_EQ(Tap(drive, "Canvas/ShopButton")["ok"], true);
     drive.Advance(0.3);
     state = drive.State();
@@ -208,7 +214,7 @@ TEST(OfferScenario, AtStageFourTheOfferOpensOncePerWindowAndCountsDown) {
 TEST(OfferScenario, BuyingTheSecondOfferGrantsItsContentsAndEndsTheWindow) {
     TempDir data("offer-second");
     Prepare(data.Path(), {{"stage_key", 3}, {"sp_type", "Special Offer"}});
-    DriveProcess drive(data.Path());
+    DriveProcess drive(data.Path(), OwnStore(data));
     OpenShop(drive);
     ASSERT_EQ(Tap(drive, "PopupCanvas/SHOPPING/PopupBorder/Close")["ok"], true);
     ASSERT_TRUE(drive.UntilPopup("SPECIAL_OFFER", 2));
@@ -232,7 +238,7 @@ TEST(OfferScenario, BuyingTheSecondOfferGrantsItsContentsAndEndsTheWindow) {
 TEST(OfferScenario, TheShopsOfferBlockBuysTheRunningOfferAndTheListClosesUp) {
     TempDir data("offer-block");
     Prepare(data.Path(), {{"stage_key", 3}});
-    DriveProcess drive(data.Path());
+    DriveProcess drive(data.Path(), OwnStore(data));
     OpenShop(drive);
     ASSERT_EQ(Tap(drive, "PopupCanvas/SHOPPING/PopupBorder/Close")["ok"], true);
     ASSERT_TRUE(drive.UntilPopup("SPECIAL_OFFER", 2));
