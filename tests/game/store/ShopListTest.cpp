@@ -1,9 +1,13 @@
 #include "tests/game/store/AdFixture.h"
 
+#include "game/data/MonoUtils.h"
+#include "tests/game/play/TimerFixture.h"
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/ui/VerticalLayout.h"
 #include "game/scenes/PopupTemplates.h"
+#include "game/store/PurchaseSuccess.h"
 #include "game/store/ShopManager.h"
 #include "game/store/SpecialOfferPopup.h"
 
@@ -84,6 +88,52 @@ TEST(ShopContents, TheShopsTableAndTheStoresCatalogueAgree) {
         EXPECT_EQ(catalogue.Contents(name), contents) << name;
     for (const auto& [name, contents] : game::SpecialOfferPopup::OfferContents())
         EXPECT_EQ(catalogue.Contents(name), contents) << name;
+}
+
+} // namespace
+
+namespace {
+
+class RewardPanelTest : public ShopListTest {};
+
+// Props alone fly no coins: a trail runs from the hint's picture to the counter and the panel ends
+// two seconds after the pictures have gathered. The lives are granted with the rest.
+TEST_F(RewardPanelTest, PropsWithoutCoinsLeaveATrailAndThePanelEndsTwoSecondsLater) {
+    engine::GameObject* counter =
+        engine::GameObject::Create("Coins", &canvas->GetGameObject().GetTransform());
+    auto& target = engine::RectTransform::Of(*counter);
+    target.Anchors({0, 1}, {0, 1});
+    target.AnchoredPosition({200, -100});
+    game::MonoUtils::CoinTarget = &target;
+    auto* events = engine::GameObject::Create("EventLog")->AddComponent<play_test::EventLog>();
+    ShopManager& shop = Open();
+    engine::GameObject& panel = *shop.PurchasepSuccess;
+    auto& success = *panel.GetComponent<game::PurchaseSuccess>();
+    int completed = 0;
+    success.OnComplete.AddListener([&] { ++completed; });
+    panel.SetActive(true);
+    const int shuffles = store.GetShuffleCount();
+    success.SetProp({{game::RewardType::SHUFFLE, 2}, {game::RewardType::LIFE_NO_LIMITED_TIME, 3}});
+    EXPECT_EQ(store.GetShuffleCount(), shuffles + 2) << "granted before anything moves";
+    EXPECT_TRUE(store.LifeNoLimited());
+    EXPECT_EQ(events->Count(game::UBusEventType::LIFE_NO_LIMITED), 1);
+    EXPECT_EQ(success.ShuffleProp->AnchoredPosition(), glm::vec2(-130, 0))
+        << "the first prop takes the first place";
+
+    runtime.Advance(game::PurchaseSuccess::kHold + game::PurchaseSuccess::kGather + 0.05);
+    ASSERT_TRUE(success.tailInstance);
+    EXPECT_TRUE(success.tailInstance->ActiveSelf());
+    EXPECT_EQ(events->Count(game::UBusEventType::PROP_QUANTITY_UPDATE), 1);
+    runtime.Advance(game::PurchaseSuccess::kTrailFlight);
+    EXPECT_NEAR(
+        glm::distance(success.tailInstance->GetTransform().Position(), counter->GetTransform().Position()), 0,
+        1e-3);
+    EXPECT_EQ(completed, 0);
+    runtime.Advance(game::PurchaseSuccess::kTrailEnd - game::PurchaseSuccess::kTrailFlight);
+    EXPECT_EQ(completed, 1);
+    EXPECT_FALSE(panel.ActiveSelf());
+    EXPECT_FALSE(success.tailInstance->ActiveSelf());
+    game::MonoUtils::CoinTarget = nullptr;
 }
 
 } // namespace
