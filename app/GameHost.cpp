@@ -32,6 +32,8 @@ std::filesystem::path ResolveDataDir(const AppOptions& options) {
 std::filesystem::path ResolveStoreDir(const AppOptions& options) {
     if (!options.storeDir.empty())
         return options.storeDir;
+    if (!options.dataDir.empty())
+        return std::filesystem::path(options.dataDir) / "store";
     if (char* pref = SDL_GetPrefPath("HeapHunt", "LocalStore")) {
         std::filesystem::path path = pref;
         SDL_free(pref);

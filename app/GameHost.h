@@ -52,7 +52,8 @@ class GameHost {
 
 // The player's data folder: --data-dir, or the platform's per-user folder.
 std::filesystem::path ResolveDataDir(const AppOptions& options);
-// The local store's folder: --store-dir, or a per-user folder of its own beside the player's.
+// The local store's folder: --store-dir; else, for a run on a --data-dir of its own, a folder
+// inside it (so such a run is a device of its own); else a per-user folder beside the player's.
 std::filesystem::path ResolveStoreDir(const AppOptions& options);
 
 } // namespace app

@@ -19,8 +19,11 @@ int Run(int argc, char** argv) {
     cli.add_option("--data-dir", options.dataDir, "Folder for the player's progress and logs");
     cli.add_option("--content", options.contentDir, "Content folder (default: next to the program)");
     cli.add_option("--seed", options.seed, "Seed for the random generator");
-    cli.add_option("--store-dir", options.storeDir, "Folder of the local store's purchase records");
-    cli.add_option("--store-account", options.storeAccount, "Store account to sign in to (remembered by the store; default: the last one, else local)");
+    cli.add_option("--store-dir", options.storeDir,
+                   "Folder of the local store's purchase records (default: the per-user store folder; with "
+                   "--data-dir, a 'store' folder inside it)");
+    cli.add_option("--store-account", options.storeAccount,
+                   "Store account to sign in to (remembered by the store; default: the last one, else local)");
     cli.add_option("--report-host", options.reportHost, "host[:port] of the first-open report ('': off)")
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     cli.add_option("--net-probe", options.netProbe, "HTTPS address of the connectivity test ('': off)")

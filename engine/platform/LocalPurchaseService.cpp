@@ -27,7 +27,10 @@ const glm::vec4 kGrey{0.45f, 0.45f, 0.5f, 1};
 // A prepared statement that finalises itself.
 class Statement {
   public:
-    Statement(sqlite3* db, const char* sql) { m_ok = sqlite3_prepare_v2(db, sql, -1, &m_statement, nullptr) == SQLITE_OK; }
+    // A null db (no records yet) gives a statement that finds nothing and runs nothing.
+    Statement(sqlite3* db, const char* sql) {
+        m_ok = db && sqlite3_prepare_v2(db, sql, -1, &m_statement, nullptr) == SQLITE_OK;
+    }
     ~Statement() { sqlite3_finalize(m_statement); }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
