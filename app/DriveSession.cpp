@@ -15,6 +15,7 @@
 #include "engine/input/PointerHandler.h"
 #include "engine/platform/UrlOpener.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/scenes/Scenes.h"
@@ -282,6 +283,11 @@ std::optional<glm::vec2> PressPoint(const engine::Button& button, std::string& w
     if (centre.x < 0 || centre.y < 0 || centre.x > engine::Screen::Width() ||
         centre.y > engine::Screen::Height()) {
         why = "off screen";
+        return std::nullopt;
+    }
+    if (const std::optional<engine::Rect> clip = engine::RectMask::ClipOf(button.GetGameObject());
+        clip && !clip->Contains(centre)) {
+        why = "scrolled out of its list's window";
         return std::nullopt;
     }
     const std::vector<engine::UiRaycastResult> hits = engine::EventSystem::Current().RaycastAll(centre);

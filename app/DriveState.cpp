@@ -2,6 +2,7 @@
 
 #include "app/DriveHome.h"
 #include "app/DrivePurchases.h"
+#include "app/DriveShop.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/platform/LocalAdNetwork.h"
@@ -235,6 +236,7 @@ void DescribeGame(Json& state) {
     DescribeLevel(state);
     state["practice"] = DescribePractice();
     DescribeHome(state);
+    DescribeShop(state);
 }
 
 } // namespace app

@@ -87,6 +87,7 @@ void EventSystem::Handle(const Queued& event) {
         if (press && event.screen != press->data.position) {
             press->data.position = event.screen;
             press->moved = true;
+            HandOver(*press);
         }
         break;
     case PointerPhase::Up:
@@ -95,6 +96,7 @@ void EventSystem::Handle(const Queued& event) {
             if (event.screen != press->data.position) {
                 press->data.position = event.screen;
                 press->moved = true;
+                HandOver(*press);
             }
             if (press->moved)
                 SendDrag(*press);
@@ -119,6 +121,8 @@ void EventSystem::BeginPress(int pointerId, glm::vec2 screen) {
     GameObject* target = ui.empty() ? nullptr : FindHandler(ui.front().gameObject);
     if (target) {
         press.ui = true;
+        if (GameObject* drag = FindDragHandler(ui.front().gameObject); drag && drag != target)
+            press.dragTarget = drag;
         data.pressRaycast = {ui.front().gameObject, true, ui.front().gameObject->GetTransform().Position(),
                              glm::vec3(0),          0,    ui.front().depth};
     } else if (PointerRaycast hit; RaycastWorld(screen, hit)) {
@@ -133,6 +137,24 @@ void EventSystem::BeginPress(int pointerId, glm::vec2 screen) {
     m_presses.push_back(press);
     const PointerEventData sent = data;
     Send(*target, [&sent](Component& c) { c.OnPointerDown(sent); });
+}
+
+void EventSystem::HandOver(Press& press) {
+    GameObject* drag = press.dragTarget.Get();
+    if (!drag || glm::distance(press.data.position, press.data.pressPosition) <= kDragThreshold)
+        return;
+    press.dragTarget = {};
+    PointerEventData up = press.data;
+    up.currentRaycast = {};
+    if (GameObject* first = press.target.Get())
+        Send(*first, [&up](Component& c) { c.OnPointerUp(up); });
+    press.target = drag;
+    press.data.pointerPress = drag;
+    // The drag handler hears the whole movement from where the finger went down.
+    press.lastSent = press.data.pressPosition;
+    PointerEventData down = press.data;
+    down.position = press.data.pressPosition;
+    Send(*drag, [&down](Component& c) { c.OnPointerDown(down); });
 }
 
 void EventSystem::SendDrag(Press& press) {
@@ -194,6 +216,17 @@ GameObject* EventSystem::FindHandler(GameObject* hit) {
     for (GameObject* object = hit; object;) {
         for (Component* component : object->GetComponents<Component>())
             if (dynamic_cast<IPointerHandler*>(component) && component->IsActiveAndEnabled())
+                return object;
+        Transform* parent = object->GetTransform().Parent();
+        object = parent ? &parent->GetGameObject() : nullptr;
+    }
+    return nullptr;
+}
+
+GameObject* EventSystem::FindDragHandler(GameObject* hit) {
+    for (GameObject* object = hit; object;) {
+        for (Component* component : object->GetComponents<Component>())
+            if (dynamic_cast<IDragHandler*>(component) && component->IsActiveAndEnabled())
                 return object;
         Transform* parent = object->GetTransform().Parent();
         object = parent ? &parent->GetGameObject() : nullptr;

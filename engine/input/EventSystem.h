@@ -22,8 +22,12 @@ class GameObject;
 // "Ignore Raycast", and that object's components get down, a drag every frame the pointer moves,
 // and up on release even when the pointer has left it. A plain UI element without a handler does
 // not stop the ray: the game decides what it blocks by counting RaycastAll.
+// A UI press whose finger moves past kDragThreshold pixels goes over to the nearest drag handler
+// (IDragHandler) above the element pressed, if that is not the press's own handler.
 class EventSystem final : public EngineSystem {
   public:
+    static constexpr float kDragThreshold = 12;
+
     // Fills hit and reports whether the ray met a collider within maxDistance on layerMask.
     using WorldRaycaster =
         std::function<bool(const Ray& ray, float maxDistance, int layerMask, PointerRaycast& hit)>;
@@ -56,6 +60,7 @@ class EventSystem final : public EngineSystem {
     struct Press {
         int pointerId = 0;
         Ref<GameObject> target;
+        Ref<GameObject> dragTarget; // takes the press over once the finger moves far enough
         bool ui = false;
         bool moved = false;    // moved since the last drag was sent
         glm::vec2 lastSent{0}; // position at the last event sent
@@ -66,9 +71,11 @@ class EventSystem final : public EngineSystem {
     void BeginPress(int pointerId, glm::vec2 screen);
     void EndPress(Press& press, glm::vec2 screen, bool cancelled);
     void SendDrag(Press& press);
+    void HandOver(Press& press);
     bool RaycastWorld(glm::vec2 screen, PointerRaycast& hit) const;
     Press* FindPress(int pointerId);
     static GameObject* FindHandler(GameObject* hit);
+    static GameObject* FindDragHandler(GameObject* hit);
     static void Send(GameObject& object, const std::function<void(Component&)>& hook);
 
     InputState m_state;

@@ -10,4 +10,9 @@ class IPointerHandler {
     virtual ~IPointerHandler() = default;
 };
 
+// Marks a pointer handler that takes over a UI press made on something below it (a button in a
+// scrolling list) once the finger has moved more than EventSystem::kDragThreshold: the first
+// handler then gets up without a click, this one down and the drags that follow.
+class IDragHandler : public IPointerHandler {};
+
 } // namespace engine

@@ -130,6 +130,8 @@ in vec4 vColor;
 flat in vec2 vSize;
 flat in vec4 vShape; // shape, texture mode (0 none, 1 picture, 2 font atlas), corner radius, ring thickness
 flat in vec4 vFill;  // method, amount, origin, clockwise
+flat in vec4 vClip;  // the visible screen box: x0, y0, x1, y1
+in vec2 vScreen;
 uniform sampler2D uPicture;
 uniform sampler2D uFont;
 out vec4 oColor;
@@ -164,6 +166,8 @@ float FillCoverage(vec2 local, vec2 size) {
 }
 
 void main() {
+    if (vScreen.x < vClip.x || vScreen.y < vClip.y || vScreen.x > vClip.z || vScreen.y > vClip.w)
+        discard;
     int shape = int(vShape.x + 0.5);
     int textureMode = int(vShape.y + 0.5);
     vec2 size = max(vSize, vec2(1e-3));
@@ -262,6 +266,7 @@ layout(location = 3) in vec4 aColor;
 layout(location = 4) in vec2 aSize;
 layout(location = 5) in vec4 aShape;
 layout(location = 6) in vec4 aFill;
+layout(location = 7) in vec4 aClip;
 uniform vec2 uScreenSize;
 out vec2 vUv;
 out vec2 vLocal;
@@ -269,8 +274,12 @@ out vec4 vColor;
 flat out vec2 vSize;
 flat out vec4 vShape;
 flat out vec4 vFill;
+flat out vec4 vClip;
+out vec2 vScreen;
 
 void main() {
+    vClip = aClip;
+    vScreen = aPosition;
     vUv = aUv;
     vLocal = aLocal;
     vColor = aColor;

@@ -45,7 +45,7 @@ bool GlUiPass::Init() {
     } attributes[] = {{0, 2, offsetof(Vertex, position)}, {1, 2, offsetof(Vertex, uv)},
                       {2, 2, offsetof(Vertex, local)},    {3, 4, offsetof(Vertex, color)},
                       {4, 2, offsetof(Vertex, size)},     {5, 4, offsetof(Vertex, shape)},
-                      {6, 4, offsetof(Vertex, fill)}};
+                      {6, 4, offsetof(Vertex, fill)},     {7, 4, offsetof(Vertex, clip)}};
     for (const auto& attribute : attributes) {
         glEnableVertexAttribArray(attribute.location);
         glVertexAttribPointer(attribute.location, attribute.components, GL_FLOAT, GL_FALSE, sizeof(Vertex),
@@ -128,7 +128,7 @@ int GlUiPass::Draw(const UiDrawList& list, glm::ivec2 screenSize, const PictureL
             {quad.uv.x, quad.uv.y}, {quad.uv.z, quad.uv.y}, {quad.uv.z, quad.uv.w}, {quad.uv.x, quad.uv.w}};
         for (int corner = 0; corner < 4; ++corner)
             m_vertices.push_back(
-                {quad.corners[corner], uv[corner], kLocal[corner], quad.color, size, shape, fill});
+                {quad.corners[corner], uv[corner], kLocal[corner], quad.color, size, shape, fill, quad.clip});
     }
     Reserve(list.quads.size());
     glBindVertexArray(m_vertexArray);

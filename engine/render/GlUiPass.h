@@ -37,6 +37,7 @@ class GlUiPass {
         glm::vec2 size;  // quad size in pixels
         glm::vec4 shape; // shape, texture mode, corner radius, ring thickness
         glm::vec4 fill;  // method, amount, origin, clockwise
+        glm::vec4 clip;  // visible screen box
     };
     void UploadAtlas(const FontAtlas& atlas);
     void Reserve(size_t quads);

@@ -43,6 +43,9 @@ struct UiQuad {
     int fillOrigin =
         0; // Horizontal: 0 left, 1 right; Vertical: 0 bottom, 1 top; Radial: 0 bottom, 1 right, 2 top, 3 left
     bool fillClockwise = true;
+    // Only the part inside this screen box is drawn: x0, y0, x1, y1 (a scrolling list's window).
+    glm::vec4 clip{-kNoClip, -kNoClip, kNoClip, kNoClip};
+    static constexpr float kNoClip = 1e9f;
 };
 
 // Glyphs rasterised so far, as one alpha bitmap; version grows when glyphs are added.

@@ -4,6 +4,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/FixedMetricsFont.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
 
 #include <algorithm>
@@ -76,12 +77,13 @@ void UiSystem::Traverse(const std::function<void(const Visit&)>& visit) {
         const Transform* parent = canvas->GetTransform().Parent();
         const CanvasGroup::State above =
             parent ? CanvasGroup::StateOf(parent->GetGameObject()) : CanvasGroup::State{};
-        Walk(canvas->GetGameObject(), *canvas, above, true, depth, visit);
+        std::optional<Rect> clip = parent ? RectMask::ClipOf(parent->GetGameObject()) : std::nullopt;
+        Walk(canvas->GetGameObject(), *canvas, above, true, clip, depth, visit);
     }
 }
 
 void UiSystem::Walk(GameObject& object, const Canvas& group, CanvasGroup::State state, bool canvasBlocks,
-                    int& depth, const std::function<void(const Visit&)>& visit) {
+                    std::optional<Rect> clip, int& depth, const std::function<void(const Visit&)>& visit) {
     if (!object.ActiveInHierarchy())
         return;
     if (const Canvas* canvas = object.GetComponent<Canvas>()) {
@@ -89,24 +91,37 @@ void UiSystem::Walk(GameObject& object, const Canvas& group, CanvasGroup::State 
             return;
         canvasBlocks = canvas->BlocksRaycasts();
     }
-    if (const RectTransform* rect = object.GetComponent<RectTransform>())
+    const RectTransform* rect = object.GetComponent<RectTransform>();
+    if (rect)
         rect->ApplyLayout();
     for (const CanvasGroup* canvasGroup : object.GetComponents<CanvasGroup>())
         state = canvasGroup->Apply(state);
     for (Graphic* graphic : object.GetComponents<Graphic>())
         if (graphic->Enabled())
-            visit({graphic, state.alpha, canvasBlocks && state.blocksRaycasts, depth++});
+            visit({graphic, state.alpha, canvasBlocks && state.blocksRaycasts, depth++, &clip});
+    // The mask clips its children, not its own graphic.
+    if (const RectMask* mask = object.GetComponent<RectMask>(); mask && mask->Enabled() && rect)
+        clip = clip ? RectMask::Intersect(*clip, rect->ScreenRect()) : rect->ScreenRect();
     // Hooks never run during the walk, but copy the children anyway: a visitor may reparent.
     const std::vector<Transform*> children = object.GetTransform().Children();
     for (Transform* child : children)
-        Walk(child->GetGameObject(), group, state, canvasBlocks, depth, visit);
+        Walk(child->GetGameObject(), group, state, canvasBlocks, clip, depth, visit);
 }
 
 void UiSystem::Build() {
     m_drawListStale = false;
     m_drawList.Clear();
     IFont& font = *m_font;
-    Traverse([&](const Visit& v) { v.graphic->Populate(m_drawList, v.alpha, font); });
+    Traverse([&](const Visit& v) {
+        const size_t first = m_drawList.quads.size();
+        v.graphic->Populate(m_drawList, v.alpha, font);
+        if (!*v.clip)
+            return;
+        const Rect& box = **v.clip;
+        const glm::vec4 clip(box.x, box.y, box.x + box.width, box.y + box.height);
+        for (size_t i = first; i < m_drawList.quads.size(); ++i)
+            m_drawList.quads[i].clip = clip;
+    });
     // Glyph uv were written in atlas pixels (rows from the top); the atlas may have grown while the
     // frame's text came in. Textures keep v = 0 at the bottom, so rows flip.
     if (const FontAtlas* atlas = font.Atlas(); atlas && atlas->width > 0 && atlas->height > 0) {
@@ -127,7 +142,8 @@ void UiSystem::Build() {
 std::vector<UiRaycastResult> UiSystem::RaycastAll(glm::vec2 screen) {
     std::vector<UiRaycastResult> hits;
     Traverse([&](const Visit& v) {
-        if (v.raycastable && v.graphic->RaycastTarget() && v.graphic->ContainsScreenPoint(screen))
+        if (v.raycastable && v.graphic->RaycastTarget() && (!*v.clip || (*v.clip)->Contains(screen)) &&
+            v.graphic->ContainsScreenPoint(screen))
             hits.push_back({&v.graphic->GetGameObject(), v.graphic->GetGameObject().Name(), v.depth});
     });
     std::reverse(hits.begin(), hits.end());

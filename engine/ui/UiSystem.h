@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Runtime.h"
+#include "engine/core/Screen.h"
 #include "engine/input/PointerEventData.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Font.h"
@@ -8,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace engine {
@@ -49,11 +51,12 @@ class UiSystem final : public EngineSystem {
         float alpha;
         bool raycastable; // its canvas and groups let the pointer hit it
         int depth;
+        const std::optional<Rect>* clip; // the masks' box above it, if any
     };
     // Lays out and visits every enabled graphic in draw order.
     void Traverse(const std::function<void(const Visit&)>& visit);
     void Walk(GameObject& object, const Canvas& group, CanvasGroup::State state, bool canvasBlocks,
-              int& depth, const std::function<void(const Visit&)>& visit);
+              std::optional<Rect> clip, int& depth, const std::function<void(const Visit&)>& visit);
 
     std::vector<Canvas*> m_canvases;
     std::unique_ptr<IFont> m_font;

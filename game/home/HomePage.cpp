@@ -21,6 +21,8 @@
 #include "game/services/PopupMananger.h"
 #include "game/store/ButtonStateManager.h"
 #include "game/store/PlyxADManager.h"
+#include "game/store/SpecialOfferPopup.h"
+#include "game/store/SpecialOfferlManager.h"
 
 #include <algorithm>
 
@@ -32,9 +34,11 @@ void HomePage::Awake() {
         popups->Listen(this, &HomePage::HandleChecked, &HomePage::HandleCancle, &HomePage::HandleClose);
     UBus::Subscribe(this, &HomePage::HandleUbusEvent);
     if (PopupMananger* popups = popupMananger.Get()) {
-        // Whatever the offer popup's outcome, its marker may have changed.
+        // Whatever the offer popup's or the shop's outcome, the markers may have changed (an offer
+        // or advert removal bought).
         auto refresh = [self](PopupWidget widget, engine::GameObject*) {
-            if (HomePage* page = self.Get(); page && widget == PopupWidget::SPECIAL_OFFER)
+            if (HomePage* page = self.Get();
+                page && (widget == PopupWidget::SPECIAL_OFFER || widget == PopupWidget::SHOPPING))
                 page->RefreshMarkers();
         };
         popups->OnClose.AddListener(refresh);
@@ -179,7 +183,7 @@ void HomePage::Popup(const std::string& widgit) {
         if (StageManager::Instance().Life() <= StageManager::MaxLife - 1)
             Open(PopupWidget::NO_MORE_LIFE);
     } else if (widgit == "limitOffer") {
-        Open(PopupWidget::SPECIAL_OFFER);
+        SpecialOfferPopup::OpenOn(Open(PopupWidget::SPECIAL_OFFER));
     } else if (widgit == "practice") {
         Open(PopupWidget::PRACTICE_SELECT);
     } else if (widgit == "setting") {
@@ -243,12 +247,16 @@ void HomePage::OpenLuckyGift(LuckyReward& lucky) {
     lucky.Open();
 }
 
-void HomePage::HandleCancle(PopupWidget, engine::GameObject*) {}
+void HomePage::HandleCancle(PopupWidget widget, engine::GameObject*) {
+    if (widget == PopupWidget::SHOPPING)
+        if (PopupMananger* popups = popupMananger.Get())
+            SpecialOfferlManager::Instance().Popup(*popups);
+}
 
 void HomePage::HandleUbusEvent(const UBusEvent& evt) {
     switch (evt.type) {
     case UBusEventType::SHOW_SPECIAL_OFFER:
-        Open(PopupWidget::SPECIAL_OFFER);
+        SpecialOfferPopup::OpenOn(Open(PopupWidget::SPECIAL_OFFER));
         break;
     case UBusEventType::POPUP_SHOP:
         Open(PopupWidget::SHOPPING);

@@ -28,6 +28,7 @@
 #include "game/store/ButtonStateManager.h"
 #include "game/store/IncomeManager.h"
 #include "game/store/PlyxADManager.h"
+#include "game/store/SpecialOfferPopup.h"
 
 #include <memory>
 
@@ -360,7 +361,7 @@ void LevelManager::Finish() {
 void LevelManager::HandleUbusEvent(const UBusEvent& evt) {
     switch (evt.type) {
     case UBusEventType::SHOW_SPECIAL_OFFER:
-        Open(PopupWidget::SPECIAL_OFFER);
+        SpecialOfferPopup::OpenOn(Open(PopupWidget::SPECIAL_OFFER));
         break;
     case UBusEventType::POPUP_SHOP:
         AudioManager::Instance()->PlayNewSound("Click");

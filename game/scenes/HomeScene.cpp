@@ -44,11 +44,6 @@ PopupMananger* BuildHomePopups() {
     engine::Canvas* canvas = kit::RootCanvas("PopupCanvas", 10);
     auto* popups = canvas->GetGameObject().AddComponent<PopupMananger>();
     popups->root = &engine::RectTransform::Of(canvas->GetGameObject());
-    auto soon = [](PopupWidget widget, const char* title) {
-        return Widget{widget, [widget, title](engine::Transform* parent) {
-                          return kit::ComingSoonPopup(parent, widget, title);
-                      }};
-    };
     popups->prefabs = {
         {PopupWidget::SETTING_PAGE, BuildSettingPopup},
         {PopupWidget::NO_MORE_LIFE, BuildLivesPopup},
@@ -58,7 +53,7 @@ PopupMananger* BuildHomePopups() {
         {PopupWidget::AD_BREAK, BuildAdBreakPopup},
         {PopupWidget::SHOPPING, BuildShopPopup},
         {PopupWidget::CHEST_REWARD, BuildChestRewardPopup},
-        soon(PopupWidget::SPECIAL_OFFER, "Special offer"),
+        {PopupWidget::SPECIAL_OFFER, BuildSpecialOfferPopup},
         {PopupWidget::PROP_EXCHANGE, BuildPropExchangePopup},
         {PopupWidget::BOOSTERS_SELECT, BuildBoostersSelectPopup},
         {PopupWidget::UFO_INFORMATION, BuildUfoInformationPopup},

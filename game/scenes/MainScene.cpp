@@ -122,10 +122,7 @@ PopupMananger* BuildLevelPopups() {
         {PopupWidget::MULTI_REWARD, BuildMultiRewardPopup},
         {PopupWidget::AD_BREAK, BuildAdBreakPopup},
         {PopupWidget::SHOPPING, BuildShopPopup},
-        {PopupWidget::SPECIAL_OFFER,
-         [](engine::Transform* parent) {
-             return kit::ComingSoonPopup(parent, PopupWidget::SPECIAL_OFFER, "Special offer");
-         }},
+        {PopupWidget::SPECIAL_OFFER, BuildSpecialOfferPopup},
         {PopupWidget::PROP_EXCHANGE, BuildPropExchangePopup},
         {PopupWidget::UFO_INFORMATION, BuildUfoInformationPopup},
         {PopupWidget::PRACTICE_END, BuildPracticeEndPopup},

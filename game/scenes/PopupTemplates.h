@@ -26,8 +26,11 @@ engine::GameObject* BuildChestRewardPopup(engine::Transform* parent);
 // AD_BREAK: the short screen before an interstitial.
 engine::GameObject* BuildAdBreakPopup(engine::Transform* parent);
 
-// SHOPPING: for now only the free coins for adverts (AdsFreeCoinButton) and a close button.
+// SHOPPING: the scrolling list of bundles, coin packs, the running offer, advert removal and the
+// free coins (ShopManager), with the reward panel (PurchaseSuccess).
 engine::GameObject* BuildShopPopup(engine::Transform* parent);
+// SPECIAL_OFFER: the offer on show, its price and countdown (SpecialOfferPopup).
+engine::GameObject* BuildSpecialOfferPopup(engine::Transform* parent);
 
 // SETTING_PAGE: sound, vibration, restore, contact and the accessibility page (SettingPage).
 engine::GameObject* BuildSettingPopup(engine::Transform* parent);

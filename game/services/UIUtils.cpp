@@ -96,7 +96,7 @@ void Launch(engine::GameObject& copy, int index, engine::RectTransform& target, 
 
     const float delay = static_cast<float>(index) * UIUtils::kStagger;
     const glm::vec2 anchor = rect.AnchorMin();
-    const glm::vec2 toCentre{(0.5f - anchor.x) * screen.x, (anchor.y - 0.5f) * screen.y};
+    const glm::vec2 toCentre{(0.5f - anchor.x) * screen.x, (0.5f - anchor.y) * screen.y};
 
     if (engine::Image* image = copy.GetComponentInChildren<engine::Image>(true)) {
         image->Alpha(0);

@@ -80,13 +80,4 @@ engine::Button* CloseCross(PopupParts& parts) {
     return close;
 }
 
-engine::GameObject* ComingSoonPopup(engine::Transform* parent, PopupWidget widget, const std::string& title) {
-    PopupParts parts = PopupFrame(parent, std::string(PopupName(widget)), widget, {860, 640}, title);
-    BodyText(parts.border->GetGameObject(), "Message", "Coming soon", {0, 20}, {700, 160}, 64);
-    parts.frame->ClosedButton = CloseCross(parts);
-    parts.frame->CheckedButton =
-        PlainButton(parts.border->GetGameObject(), "OK", "OK", {0, -200}, {420, 150}, popup::Confirm);
-    return parts.root;
-}
-
 } // namespace game::kit

@@ -61,7 +61,4 @@ engine::Text* BodyText(engine::GameObject& parent, const std::string& name, cons
 // The round close button at the panel's top right corner.
 engine::Button* CloseCross(PopupParts& parts);
 
-// A plain popup that only says "Coming soon" and has a close button.
-engine::GameObject* ComingSoonPopup(engine::Transform* parent, PopupWidget widget, const std::string& title);
-
 } // namespace game::kit

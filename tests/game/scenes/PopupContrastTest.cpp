@@ -30,13 +30,10 @@ TEST_F(RevivePopupsContrast, EveryPopupsTextReadsAgainstWhatItSitsOn) {
                   {"lucky gift", game::BuildLuckyRewardPopup},
                   {"advert break", game::BuildAdBreakPopup},
                   {"shop", game::BuildShopPopup},
+                  {"special offer", game::BuildSpecialOfferPopup},
                   {"settings", game::BuildSettingPopup},
                   {"lives", game::BuildLivesPopup},
-                  {"chest reward", game::BuildChestRewardPopup},
-                  {"coming soon", [](engine::Transform* parent) {
-                       return game::kit::ComingSoonPopup(parent, game::PopupWidget::UFO_INFORMATION,
-                                                         "UFO rush");
-                   }}};
+                  {"chest reward", game::BuildChestRewardPopup}};
     for (const auto& [name, build] : templates) {
         engine::GameObject* popup = build(&canvas->GetGameObject().GetTransform());
         EXPECT_FALSE(popup->GetComponentsInChildren<engine::Text>(true).empty()) << name;

@@ -143,6 +143,25 @@ TEST_F(FlyDiamondTest, CopiesStartSmallAndGrowToTheTemplatesScaleOnTheTargetsAnc
     EXPECT_EQ(seen, 3);
 }
 
+// The counter sits at the top right; the burst still happens in the middle of the screen, below
+// its centre, where the player sees it.
+TEST_F(FlyDiamondTest, CopiesBurstOutNearTheMiddleOfTheScreenWhereverTheCounterIs) {
+    game::UIUtils::FlyDiamond(
+        MakeCoin, canvas, target, 5, 5, {}, [] {}, false);
+    runtime.Advance(game::UIUtils::kBurst + 5 * game::UIUtils::kStagger);
+    int seen = 0;
+    for (GameObject* object : AllUnderCanvas()) {
+        if (object->Name() != "Coin")
+            continue;
+        ++seen;
+        const glm::vec2 at = engine::RectTransform::Of(*object).ScreenRect().Center();
+        EXPECT_NEAR(at.x, 540, 200) << object->Path();
+        EXPECT_GT(at.y, 400) << object->Path();
+        EXPECT_LT(at.y, 960) << object->Path();
+    }
+    EXPECT_EQ(seen, 5);
+}
+
 TEST_F(FlyDiamondTest, ATemplateThatIsNoUiObjectCompletesAtOnceAndLeavesNothing) {
     const size_t before = AllUnderCanvas().size();
     int steps = 0;

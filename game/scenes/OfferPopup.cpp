@@ -1,0 +1,51 @@
+#include "engine/core/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/props/TipsManager.h"
+#include "game/scenes/PopupTemplates.h"
+#include "game/scenes/StoreKit.h"
+#include "game/services/GameEndPopUp.h"
+#include "game/store/SpecialOfferPopup.h"
+#include "game/ui/PopupKit.h"
+
+namespace game {
+
+engine::GameObject* BuildSpecialOfferPopup(engine::Transform* parent) {
+    kit::PopupParts parts = kit::PopupFrame(parent, "SPECIAL_OFFER", PopupWidget::SPECIAL_OFFER,
+                                            {960, SpecialOfferPopup::kBorderHeight}, "Special offer");
+    engine::GameObject& border = parts.border->GetGameObject();
+    engine::GameObject* loading = storekit::LoadingOverlay(*parts.root);
+    TipsManager* tips = storekit::TipsToast(*parts.root);
+
+    engine::GameObject* holder = engine::GameObject::Create("Offer", &border.GetTransform());
+    holder->SetActive(false);
+    engine::RectTransform::Of(*holder).SizeDelta({960, SpecialOfferPopup::kBorderHeight});
+    auto* offer = holder->AddComponent<SpecialOfferPopup>();
+    storekit::OfferFace(*holder, *offer, {0, 10}, {860, 560});
+    offer->Loading = loading;
+    offer->Tips = tips;
+    offer->CoinPrefab = storekit::CoinPicture;
+    offer->Border = &engine::RectTransform::Of(border);
+
+    // Purchase and OnClick play their own sounds.
+    engine::Ref<SpecialOfferPopup> owner(offer);
+    engine::Button* buy =
+        kit::PlainButton(*holder, "Buy", "Loading...", {0, -375}, {460, 140}, kit::popup::Confirm);
+    buy->OnClick().AddListener([owner] {
+        if (SpecialOfferPopup* popup = owner.Get())
+            popup->Purchase();
+    });
+    offer->Price = buy->GetGameObject().GetComponentInChildren<engine::Text>(true);
+    offer->BuyButton = &buy->GetGameObject();
+    engine::Button* close = kit::CloseCross(parts);
+    close->OnClick().AddListener([owner] {
+        if (SpecialOfferPopup* popup = owner.Get())
+            popup->OnClick();
+    });
+    holder->SetActive(true);
+    return parts.root;
+}
+
+} // namespace game

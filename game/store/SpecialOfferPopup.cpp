@@ -1,0 +1,218 @@
+#include "game/store/SpecialOfferPopup.h"
+
+#include "engine/core/Dispatcher.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/NetFormat.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/data/MonoUtils.h"
+#include "game/data/StageManager.h"
+#include "game/data/UBus.h"
+#include "game/props/TipsManager.h"
+#include "game/services/AudioManager.h"
+#include "game/services/GameEndPopUp.h"
+#include "game/services/I18n.h"
+#include "game/services/UIUtils.h"
+#include "game/store/PlyxADManager.h"
+#include "game/store/PlyxIAPManager.h"
+
+#include <cmath>
+
+namespace game {
+
+namespace {
+
+const std::map<std::string, float>& OfferPrices() {
+    static const std::map<std::string, float> prices{{SpecialOfferPopup::kOffer1, 5.99f},
+                                                     {SpecialOfferPopup::kOffer2, 4.99f},
+                                                     {SpecialOfferPopup::kOffer3, 0.99f}};
+    return prices;
+}
+
+} // namespace
+
+const std::map<std::string, Contents>& SpecialOfferPopup::OfferContents() {
+    using enum RewardType;
+    static const std::map<std::string, Contents> contents{
+        {kOffer1, {{NOADS, 1}, {GOLDCOIN, 500}}},
+        {kOffer2, {{GOLDCOIN, 2500}, {HINT, 5}, {MAGNET, 5}, {EXTRATIME, 5}, {SHUFFLE, 5}, {FREEZE, 5}}},
+        {kOffer3, {{GOLDCOIN, 500}, {HINT, 1}, {MAGNET, 1}, {EXTRATIME, 1}, {SHUFFLE, 1}, {FREEZE, 1}}},
+    };
+    return contents;
+}
+
+bool SpecialOfferPopup::IsOffer(const std::string& product) {
+    return OfferPrices().contains(product);
+}
+
+std::string SpecialOfferPopup::PriceText(const std::string& product) {
+    const auto it = OfferPrices().find(product);
+    // Rounded to cents so that a float's tail never shows.
+    return it == OfferPrices().end() ? std::string()
+                                     : engine::Format("${0}", std::round(it->second * 100) / 100.0);
+}
+
+void SpecialOfferPopup::OpenOn(engine::GameObject* popup) {
+    if (auto* offer = popup ? popup->GetComponentInChildren<SpecialOfferPopup>(true) : nullptr)
+        offer->ProductName(StageManager::Instance().SpecialOfferType());
+}
+
+void SpecialOfferPopup::Awake() {
+    m_contents = OfferContents();
+    m_prices = OfferPrices();
+    if (!Special_Offer.empty())
+        if (engine::Text* price = Price.Get())
+            price->Value(PriceText(Special_Offer));
+}
+
+void SpecialOfferPopup::OnEnable() {
+    AudioManager::Instance()->PlayNewSound("out_of_moves_enter");
+}
+
+void SpecialOfferPopup::ProductName(const std::string& product) {
+    Special_Offer = product;
+    Render(product);
+}
+
+void SpecialOfferPopup::Render(const std::string& product) {
+    for (const engine::Ref<engine::GameObject>* picture : {&SpecialOffer, &SpecialOffer2, &SpecialOffer3})
+        if (engine::GameObject* object = picture->Get())
+            object->SetActive(false);
+    if (engine::GameObject* countdown = CownDown.Get())
+        countdown->SetActive(true);
+    engine::GameObject* shown = product == kOffer1   ? SpecialOffer.Get()
+                                : product == kOffer2 ? SpecialOffer2.Get()
+                                : product == kOffer3 ? SpecialOffer3.Get()
+                                                     : nullptr;
+    if (shown)
+        shown->SetActive(true);
+    // A name that is none of the offers has nothing to sell.
+    const bool known = m_prices.contains(product);
+    if (engine::GameObject* none = NoOffer.Get())
+        none->SetActive(!known);
+    if (engine::GameObject* buy = BuyButton.Get())
+        buy->SetActive(known);
+    if (engine::RectTransform* border = Border.Get())
+        border->SizeDelta({border->SizeDelta().x, kBorderHeight});
+    if (!m_prices.empty())
+        if (engine::Text* price = Price.Get())
+            price->Value(PriceText(product));
+}
+
+void SpecialOfferPopup::OnClick() {
+    AudioManager::Instance()->PlayNewSound("out_of_moves_exit");
+    if (GameEndPopUp* frame = GameEndPopUp::Above(GetGameObject()))
+        frame->OnCloseClick();
+}
+
+void SpecialOfferPopup::Purchase() {
+    AudioManager::Instance()->PlayNewSound("Click");
+    if (!IsOffer(Special_Offer))
+        return;
+    if (engine::GameObject* loading = Loading.Get())
+        loading->SetActive(true);
+    engine::Ref<engine::GameObject> busy(Loading.Get());
+    engine::Dispatcher::Post(
+        [busy] {
+            if (engine::GameObject* loading = busy.Get())
+                loading->SetActive(false);
+        },
+        kLoadingSeconds);
+    engine::Ref<SpecialOfferPopup> self(this);
+    PlyxIAPManager::Instance().Purchase(Special_Offer, [self](bool success, const std::string& product) {
+        if (SpecialOfferPopup* popup = self.Get())
+            popup->Purchased(success, product);
+        else if (success)
+            Grant(product); // the popup went away meanwhile; the purchase is still the player's
+    });
+}
+
+void SpecialOfferPopup::Purchased(bool success, const std::string& product) {
+    if (engine::GameObject* loading = Loading.Get())
+        loading->SetActive(false);
+    if (!success) {
+        ShowTips("Purchase failed");
+        return;
+    }
+    if (IsOffer(product)) {
+        Grant(product);
+        CollectTailed(product);
+    } else if (product == "RemoveAds") {
+        ShowTips("Purchase success");
+        PlyxADManager::Instance().RemoveAds();
+    }
+}
+
+void SpecialOfferPopup::Grant(const std::string& product) {
+    const auto it = OfferContents().find(product);
+    if (it == OfferContents().end())
+        return;
+    StageManager& store = StageManager::Instance();
+    if (product == kOffer1)
+        store.SpecialOfferBuy(true);
+    // Bought, the offer's window ends at once.
+    store.SetLimitedStart(0);
+    for (const auto& [kind, amount] : it->second) {
+        switch (kind) {
+        case RewardType::HINT:
+            store.AddPropHintCount(amount);
+            break;
+        case RewardType::SHUFFLE:
+            store.AddShuffleCount(amount);
+            break;
+        case RewardType::MAGNET:
+            store.AddMagnet(amount);
+            break;
+        case RewardType::EXTRATIME:
+            store.AddExtraTime(amount);
+            break;
+        case RewardType::FREEZE:
+            store.AddFreeze(amount);
+            break;
+        case RewardType::GOLDCOIN:
+            store.AddGoldCoin(amount);
+            break;
+        case RewardType::NOADS:
+            PlyxADManager::Instance().RemoveAds();
+            break;
+        case RewardType::LIFE_NO_LIMITED_TIME:
+            store.SetLifeNoLimited(amount);
+            UBus::Publish(UBusEventType::LIFE_NO_LIMITED);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+// The contents are already the player's: the coins fly, then the popup closes.
+void SpecialOfferPopup::CollectTailed(const std::string& product) {
+    const auto it = m_contents.find(product);
+    if (it == m_contents.end())
+        return;
+    if (const int coins = AmountOf(it->second, RewardType::GOLDCOIN); coins > 0)
+        UIUtils::FlyDiamond(
+            CoinPrefab, GetGameObject().GetComponentInParent<engine::Canvas>(), MonoUtils::CoinTarget.Get(),
+            kFlyingCoins, coins,
+            [](int step) {
+                AudioManager::Instance()->PlayNewSound("coin_collect");
+                UBus::Publish(UBusEvent{UBusEventType::GOLD_ADD, step});
+            },
+            [] { UBus::Publish(UBusEventType::GOLD_UPDATE); }, true);
+    if (GameEndPopUp* frame = GameEndPopUp::Above(GetGameObject())) {
+        frame->Hide(true);
+        frame->OnCheckedClick();
+    }
+    AudioManager::Instance()->PlayNewSound("out_of_moves_exit");
+}
+
+void SpecialOfferPopup::ShowTips(const std::string& key) {
+    TipsManager* tips = Tips.Get();
+    if (!tips)
+        return;
+    tips->GetGameObject().SetActive(true);
+    tips->SetTitle(I18n::Instance().Translate(key));
+}
+
+} // namespace game

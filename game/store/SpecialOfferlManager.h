@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+
+namespace game {
+
+class PopupMananger;
+
+// Decides when a new special-offer window opens and pops the offer up. The offers come one after
+// another: "Special Offer", "Special Offer 2", "Special Offer 3", then no more.
+class SpecialOfferlManager {
+  public:
+    static constexpr int kFromStage = 4;
+    static constexpr double kWindowDays = 2;
+    static constexpr double kLastWindowDays = 3;
+
+    static SpecialOfferlManager& Instance();
+
+    // The offer that follows stored (empty: none follows).
+    static std::string Successor(const std::string& stored);
+
+    // Opens the next offer in a new window when one is due.
+    void Popup(PopupMananger& popupMananger);
+};
+
+} // namespace game
