@@ -9,9 +9,9 @@
 #include "game/props/TipsManager.h"
 #include "game/services/PopupMananger.h"
 #include "game/store/LimitedCountDown.h"
+#include "game/store/LimitedOfferPopup.h"
 #include "game/store/PurchaseSuccess.h"
 #include "game/store/ShopManager.h"
-#include "game/store/SpecialOfferPopup.h"
 
 namespace app {
 
@@ -60,7 +60,7 @@ Json Shop(const ShopManager& shop, bool open) {
             const engine::GameObject& object = row->GetGameObject();
             if (!object.ActiveSelf())
                 continue;
-            if (const auto* offer = object.GetComponent<SpecialOfferPopup>()) {
+            if (const auto* offer = object.GetComponent<LimitedOfferPopup>()) {
                 products.push_back({{"name", offer->ProductName()}, {"price", TextOf(offer->Price.Get())}});
                 continue;
             }
@@ -93,7 +93,7 @@ Json Offer(const PopupMananger* popups) {
     out["running"] = store.LimitedContinued();
     out["timeLeft"] = LimitedCountDown::Text();
     engine::GameObject* popup = popups ? popups->Find(PopupWidget::SPECIAL_OFFER) : nullptr;
-    const auto* content = popup ? popup->GetComponentInChildren<SpecialOfferPopup>(true) : nullptr;
+    const auto* content = popup ? popup->GetComponentInChildren<LimitedOfferPopup>(true) : nullptr;
     if (content && popups->IsOpen(PopupWidget::SPECIAL_OFFER)) {
         const engine::GameObject* clock = content->CownDown.Get();
         const auto* countdown = clock ? clock->GetComponent<LimitedCountDown>() : nullptr;

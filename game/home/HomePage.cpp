@@ -20,9 +20,9 @@
 #include "game/services/I18n.h"
 #include "game/services/PopupMananger.h"
 #include "game/store/ButtonStateManager.h"
+#include "game/store/LimitedOfferManager.h"
+#include "game/store/LimitedOfferPopup.h"
 #include "game/store/PlyxADManager.h"
-#include "game/store/SpecialOfferPopup.h"
-#include "game/store/SpecialOfferlManager.h"
 
 #include <algorithm>
 
@@ -183,7 +183,7 @@ void HomePage::Popup(const std::string& widgit) {
         if (StageManager::Instance().Life() <= StageManager::MaxLife - 1)
             Open(PopupWidget::NO_MORE_LIFE);
     } else if (widgit == "limitOffer") {
-        SpecialOfferPopup::OpenOn(Open(PopupWidget::SPECIAL_OFFER));
+        LimitedOfferPopup::OpenOn(Open(PopupWidget::SPECIAL_OFFER));
     } else if (widgit == "practice") {
         Open(PopupWidget::PRACTICE_SELECT);
     } else if (widgit == "setting") {
@@ -250,13 +250,13 @@ void HomePage::OpenLuckyGift(LuckyReward& lucky) {
 void HomePage::HandleCancle(PopupWidget widget, engine::GameObject*) {
     if (widget == PopupWidget::SHOPPING)
         if (PopupMananger* popups = popupMananger.Get())
-            SpecialOfferlManager::Instance().Popup(*popups);
+            LimitedOfferManager::Instance().Popup(*popups);
 }
 
 void HomePage::HandleUbusEvent(const UBusEvent& evt) {
     switch (evt.type) {
     case UBusEventType::SHOW_SPECIAL_OFFER:
-        SpecialOfferPopup::OpenOn(Open(PopupWidget::SPECIAL_OFFER));
+        LimitedOfferPopup::OpenOn(Open(PopupWidget::SPECIAL_OFFER));
         break;
     case UBusEventType::POPUP_SHOP:
         Open(PopupWidget::SHOPPING);

@@ -27,8 +27,8 @@
 #include "game/services/StoreReview.h"
 #include "game/store/ButtonStateManager.h"
 #include "game/store/IncomeManager.h"
+#include "game/store/LimitedOfferPopup.h"
 #include "game/store/PlyxADManager.h"
-#include "game/store/SpecialOfferPopup.h"
 
 #include <memory>
 
@@ -361,7 +361,7 @@ void LevelManager::Finish() {
 void LevelManager::HandleUbusEvent(const UBusEvent& evt) {
     switch (evt.type) {
     case UBusEventType::SHOW_SPECIAL_OFFER:
-        SpecialOfferPopup::OpenOn(Open(PopupWidget::SPECIAL_OFFER));
+        LimitedOfferPopup::OpenOn(Open(PopupWidget::SPECIAL_OFFER));
         break;
     case UBusEventType::POPUP_SHOP:
         AudioManager::Instance()->PlayNewSound("Click");

@@ -53,7 +53,7 @@ PopupMananger* BuildHomePopups() {
         {PopupWidget::AD_BREAK, BuildAdBreakPopup},
         {PopupWidget::SHOPPING, BuildShopPopup},
         {PopupWidget::CHEST_REWARD, BuildChestRewardPopup},
-        {PopupWidget::SPECIAL_OFFER, BuildSpecialOfferPopup},
+        {PopupWidget::SPECIAL_OFFER, BuildLimitedOfferPopup},
         {PopupWidget::PROP_EXCHANGE, BuildPropExchangePopup},
         {PopupWidget::BOOSTERS_SELECT, BuildBoostersSelectPopup},
         {PopupWidget::UFO_INFORMATION, BuildUfoInformationPopup},

@@ -122,7 +122,7 @@ PopupMananger* BuildLevelPopups() {
         {PopupWidget::MULTI_REWARD, BuildMultiRewardPopup},
         {PopupWidget::AD_BREAK, BuildAdBreakPopup},
         {PopupWidget::SHOPPING, BuildShopPopup},
-        {PopupWidget::SPECIAL_OFFER, BuildSpecialOfferPopup},
+        {PopupWidget::SPECIAL_OFFER, BuildLimitedOfferPopup},
         {PopupWidget::PROP_EXCHANGE, BuildPropExchangePopup},
         {PopupWidget::UFO_INFORMATION, BuildUfoInformationPopup},
         {PopupWidget::PRACTICE_END, BuildPracticeEndPopup},

@@ -7,22 +7,22 @@
 #include "game/scenes/PopupTemplates.h"
 #include "game/scenes/StoreKit.h"
 #include "game/services/GameEndPopUp.h"
-#include "game/store/SpecialOfferPopup.h"
+#include "game/store/LimitedOfferPopup.h"
 #include "game/ui/PopupKit.h"
 
 namespace game {
 
-engine::GameObject* BuildSpecialOfferPopup(engine::Transform* parent) {
+engine::GameObject* BuildLimitedOfferPopup(engine::Transform* parent) {
     kit::PopupParts parts = kit::PopupFrame(parent, "SPECIAL_OFFER", PopupWidget::SPECIAL_OFFER,
-                                            {960, SpecialOfferPopup::kBorderHeight}, "Special offer");
+                                            {960, LimitedOfferPopup::kBorderHeight}, "Special offer");
     engine::GameObject& border = parts.border->GetGameObject();
     engine::GameObject* loading = storekit::LoadingOverlay(*parts.root);
     TipsManager* tips = storekit::TipsToast(*parts.root);
 
     engine::GameObject* holder = engine::GameObject::Create("Offer", &border.GetTransform());
     holder->SetActive(false);
-    engine::RectTransform::Of(*holder).SizeDelta({960, SpecialOfferPopup::kBorderHeight});
-    auto* offer = holder->AddComponent<SpecialOfferPopup>();
+    engine::RectTransform::Of(*holder).SizeDelta({960, LimitedOfferPopup::kBorderHeight});
+    auto* offer = holder->AddComponent<LimitedOfferPopup>();
     storekit::OfferFace(*holder, *offer, {0, 10}, {860, 560});
     offer->Loading = loading;
     offer->Tips = tips;
@@ -30,18 +30,18 @@ engine::GameObject* BuildSpecialOfferPopup(engine::Transform* parent) {
     offer->Border = &engine::RectTransform::Of(border);
 
     // Purchase and OnClick play their own sounds.
-    engine::Ref<SpecialOfferPopup> owner(offer);
+    engine::Ref<LimitedOfferPopup> owner(offer);
     engine::Button* buy =
         kit::PlainButton(*holder, "Buy", "Loading...", {0, -375}, {460, 140}, kit::popup::Confirm);
     buy->OnClick().AddListener([owner] {
-        if (SpecialOfferPopup* popup = owner.Get())
+        if (LimitedOfferPopup* popup = owner.Get())
             popup->Purchase();
     });
     offer->Price = buy->GetGameObject().GetComponentInChildren<engine::Text>(true);
     offer->BuyButton = &buy->GetGameObject();
     engine::Button* close = kit::CloseCross(parts);
     close->OnClick().AddListener([owner] {
-        if (SpecialOfferPopup* popup = owner.Get())
+        if (LimitedOfferPopup* popup = owner.Get())
             popup->OnClick();
     });
     holder->SetActive(true);

@@ -29,8 +29,8 @@ engine::GameObject* BuildAdBreakPopup(engine::Transform* parent);
 // SHOPPING: the scrolling list of bundles, coin packs, the running offer, advert removal and the
 // free coins (ShopManager), with the reward panel (PurchaseSuccess).
 engine::GameObject* BuildShopPopup(engine::Transform* parent);
-// SPECIAL_OFFER: the offer on show, its price and countdown (SpecialOfferPopup).
-engine::GameObject* BuildSpecialOfferPopup(engine::Transform* parent);
+// SPECIAL_OFFER: the offer on show, its price and countdown (LimitedOfferPopup).
+engine::GameObject* BuildLimitedOfferPopup(engine::Transform* parent);
 
 // SETTING_PAGE: sound, vibration, restore, contact and the accessibility page (SettingPage).
 engine::GameObject* BuildSettingPopup(engine::Transform* parent);

@@ -15,9 +15,9 @@
 #include "game/services/I18n.h"
 #include "game/store/AdsFreeCoinButton.h"
 #include "game/store/ButtonStateManager.h"
+#include "game/store/LimitedOfferPopup.h"
 #include "game/store/PurchaseSuccess.h"
 #include "game/store/ShopManager.h"
-#include "game/store/SpecialOfferPopup.h"
 #include "game/ui/PopupKit.h"
 
 #include <algorithm>
@@ -181,7 +181,7 @@ engine::GameObject* OfferRow(engine::GameObject& content, ShopManager& shop, eng
                              TipsManager& tips) {
     engine::GameObject* row = Row(content, "SpecialOffer", ShopManager::special_height);
     row->SetActive(false);
-    auto* offer = row->AddComponent<SpecialOfferPopup>();
+    auto* offer = row->AddComponent<LimitedOfferPopup>();
     storekit::OfferFace(*row, *offer, {0, 55}, {920, 410});
     offer->Loading = &loading;
     offer->Tips = &tips;

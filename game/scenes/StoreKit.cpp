@@ -8,7 +8,7 @@
 #include "game/props/TipsManager.h"
 #include "game/services/I18n.h"
 #include "game/store/LimitedCountDown.h"
-#include "game/store/SpecialOfferPopup.h"
+#include "game/store/LimitedOfferPopup.h"
 #include "game/ui/PopupKit.h"
 
 #include <algorithm>
@@ -137,7 +137,7 @@ engine::GameObject* OfferPicture(engine::GameObject& parent, const std::string& 
     engine::Text* title = kit::Label(object, "Headline", I18n::Instance().Translate(headline), 60,
                                      kit::palette::White, {size.x - 40, 90});
     kit::Place(title, {0, size.y / 2 - 60});
-    const Contents& contents = SpecialOfferPopup::OfferContents().at(product);
+    const Contents& contents = LimitedOfferPopup::OfferContents().at(product);
     const float tile = contents.size() > 3
                            ? std::min(120.0f, (size.x - 80) / static_cast<float>(contents.size()) - 10)
                            : 200.0f;
@@ -148,13 +148,13 @@ engine::GameObject* OfferPicture(engine::GameObject& parent, const std::string& 
 
 } // namespace
 
-void OfferFace(engine::GameObject& parent, SpecialOfferPopup& offer, glm::vec2 position, glm::vec2 size) {
+void OfferFace(engine::GameObject& parent, LimitedOfferPopup& offer, glm::vec2 position, glm::vec2 size) {
     offer.SpecialOffer =
-        OfferPicture(parent, "SpecialOffer", "No ads forever", SpecialOfferPopup::kOffer1, position, size);
+        OfferPicture(parent, "SpecialOffer", "No ads forever", LimitedOfferPopup::kOffer1, position, size);
     offer.SpecialOffer2 =
-        OfferPicture(parent, "SpecialOffer2", "Big pack", SpecialOfferPopup::kOffer2, position, size);
+        OfferPicture(parent, "SpecialOffer2", "Big pack", LimitedOfferPopup::kOffer2, position, size);
     offer.SpecialOffer3 =
-        OfferPicture(parent, "SpecialOffer3", "Starter pack", SpecialOfferPopup::kOffer3, position, size);
+        OfferPicture(parent, "SpecialOffer3", "Starter pack", LimitedOfferPopup::kOffer3, position, size);
     engine::Image* none = kit::Panel(parent, "NoOffer", {0.5f, 0.5f}, position, size, kit::popup::Border);
     none->RaycastTarget(false);
     kit::BodyText(none->GetGameObject(), "Message", "No offer right now", {0, 0}, {size.x - 60, 140}, 52);

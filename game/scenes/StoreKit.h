@@ -13,7 +13,7 @@ class Transform;
 
 namespace game {
 
-class SpecialOfferPopup;
+class LimitedOfferPopup;
 class TipsManager;
 
 // Pieces the shop and the offer popup share.
@@ -36,7 +36,7 @@ engine::GameObject* LoadingOverlay(engine::GameObject& root);
 TipsManager* TipsToast(engine::GameObject& root);
 // The three offer pictures, the countdown, the price on the buy button and the "no offer" note,
 // wired into offer; the pictures are size wide and high around position.
-void OfferFace(engine::GameObject& parent, SpecialOfferPopup& offer, glm::vec2 position, glm::vec2 size);
+void OfferFace(engine::GameObject& parent, LimitedOfferPopup& offer, glm::vec2 position, glm::vec2 size);
 
 } // namespace storekit
 

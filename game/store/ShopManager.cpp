@@ -9,10 +9,10 @@
 #include "game/props/TipsManager.h"
 #include "game/services/AudioManager.h"
 #include "game/services/I18n.h"
+#include "game/store/LimitedOfferPopup.h"
 #include "game/store/PlyxADManager.h"
 #include "game/store/PlyxIAPManager.h"
 #include "game/store/PurchaseSuccess.h"
-#include "game/store/SpecialOfferPopup.h"
 
 namespace game {
 
@@ -52,10 +52,10 @@ const std::vector<std::pair<std::string, Contents>>& ShopManager::Products() {
         {"1000Coins", {{GOLDCOIN, 1000}}},
         // As every coin pack's name says.
         {"2000Coins", {{GOLDCOIN, 2000}}},
-        {SpecialOfferPopup::kOffer1, {{NOADS, 1}, {GOLDCOIN, 500}}},
-        {SpecialOfferPopup::kOffer2,
+        {LimitedOfferPopup::kOffer1, {{NOADS, 1}, {GOLDCOIN, 500}}},
+        {LimitedOfferPopup::kOffer2,
          {{GOLDCOIN, 2500}, {HINT, 5}, {MAGNET, 5}, {EXTRATIME, 5}, {SHUFFLE, 5}, {FREEZE, 5}}},
-        {SpecialOfferPopup::kOffer3,
+        {LimitedOfferPopup::kOffer3,
          {{GOLDCOIN, 500}, {HINT, 1}, {MAGNET, 1}, {EXTRATIME, 1}, {SHUFFLE, 1}, {FREEZE, 1}}},
     };
     return products;
@@ -94,7 +94,7 @@ void ShopManager::OnEnable() {
         const bool running = store.LimitedContinued();
         offer->SetActive(running);
         if (running)
-            if (auto* popup = offer->GetComponentInChildren<SpecialOfferPopup>(true)) {
+            if (auto* popup = offer->GetComponentInChildren<LimitedOfferPopup>(true)) {
                 popup->Special_Offer = store.SpecialOfferType();
                 popup->Render(popup->Special_Offer);
             }
@@ -166,8 +166,8 @@ void ShopManager::Purchase(const std::string& product) {
         // The shop went away meanwhile; what was bought is still the player's.
         if (!success)
             return;
-        if (SpecialOfferPopup::IsOffer(bought)) {
-            SpecialOfferPopup::Grant(bought);
+        if (LimitedOfferPopup::IsOffer(bought)) {
+            LimitedOfferPopup::Grant(bought);
         } else if (bought == "RemoveAds") {
             PlyxADManager::Instance().RemoveAds();
         } else if (const Contents* contents = ContentsOf(bought)) {
@@ -184,13 +184,13 @@ void ShopManager::Purchased(bool success, const std::string& product) {
         return;
     }
     StageManager& store = StageManager::Instance();
-    if (product == SpecialOfferPopup::kOffer1) {
+    if (product == LimitedOfferPopup::kOffer1) {
         store.SpecialOfferBuy(true);
         PlyxADManager::Instance().RemoveAds();
         HideOffer();
         store.SetLimitedStart(0);
         ShowPanel(product);
-    } else if (product == SpecialOfferPopup::kOffer2 || product == SpecialOfferPopup::kOffer3) {
+    } else if (product == LimitedOfferPopup::kOffer2 || product == LimitedOfferPopup::kOffer3) {
         store.SetLimitedStart(0);
         HideOffer();
         ShowPanel(product);

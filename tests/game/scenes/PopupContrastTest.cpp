@@ -30,7 +30,7 @@ TEST_F(RevivePopupsContrast, EveryPopupsTextReadsAgainstWhatItSitsOn) {
                   {"lucky gift", game::BuildLuckyRewardPopup},
                   {"advert break", game::BuildAdBreakPopup},
                   {"shop", game::BuildShopPopup},
-                  {"special offer", game::BuildSpecialOfferPopup},
+                  {"special offer", game::BuildLimitedOfferPopup},
                   {"settings", game::BuildSettingPopup},
                   {"lives", game::BuildLivesPopup},
                   {"chest reward", game::BuildChestRewardPopup}};

@@ -7,9 +7,9 @@
 #include "engine/core/Time.h"
 #include "engine/ui/VerticalLayout.h"
 #include "game/scenes/PopupTemplates.h"
+#include "game/store/LimitedOfferPopup.h"
 #include "game/store/PurchaseSuccess.h"
 #include "game/store/ShopManager.h"
-#include "game/store/SpecialOfferPopup.h"
 
 namespace {
 
@@ -86,7 +86,7 @@ TEST(ShopContents, TheShopsTableAndTheStoresCatalogueAgree) {
     EXPECT_TRUE(faults.empty()) << faults.front();
     for (const auto& [name, contents] : ShopManager::Products())
         EXPECT_EQ(catalogue.Contents(name), contents) << name;
-    for (const auto& [name, contents] : game::SpecialOfferPopup::OfferContents())
+    for (const auto& [name, contents] : game::LimitedOfferPopup::OfferContents())
         EXPECT_EQ(catalogue.Contents(name), contents) << name;
 }
 

@@ -8,13 +8,13 @@ class PopupMananger;
 
 // Decides when a new special-offer window opens and pops the offer up. The offers come one after
 // another: "Special Offer", "Special Offer 2", "Special Offer 3", then no more.
-class SpecialOfferlManager {
+class LimitedOfferManager {
   public:
     static constexpr int kFromStage = 4;
     static constexpr double kWindowDays = 2;
     static constexpr double kLastWindowDays = 3;
 
-    static SpecialOfferlManager& Instance();
+    static LimitedOfferManager& Instance();
 
     // The offer that follows stored (empty: none follows).
     static std::string Successor(const std::string& stored);

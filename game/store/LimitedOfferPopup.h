@@ -19,7 +19,7 @@ class TipsManager;
 
 // A special offer on show: its picture, price and countdown; sells it and grants its contents.
 // The same component sits in the shop as its offer block.
-class SpecialOfferPopup final : public engine::Component {
+class LimitedOfferPopup final : public engine::Component {
   public:
     static constexpr const char* kOffer1 = "Special Offer";
     static constexpr const char* kOffer2 = "Special Offer 2";

@@ -1,34 +1,34 @@
-#include "game/store/SpecialOfferlManager.h"
+#include "game/store/LimitedOfferManager.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "game/data/StageManager.h"
 #include "game/services/PopupMananger.h"
-#include "game/store/SpecialOfferPopup.h"
+#include "game/store/LimitedOfferPopup.h"
 
 namespace game {
 
-SpecialOfferlManager& SpecialOfferlManager::Instance() {
-    static SpecialOfferlManager instance;
+LimitedOfferManager& LimitedOfferManager::Instance() {
+    static LimitedOfferManager instance;
     return instance;
 }
 
-std::string SpecialOfferlManager::Successor(const std::string& stored) {
+std::string LimitedOfferManager::Successor(const std::string& stored) {
     if (stored.empty())
-        return SpecialOfferPopup::kOffer1;
-    if (stored == SpecialOfferPopup::kOffer1)
-        return SpecialOfferPopup::kOffer2;
-    if (stored == SpecialOfferPopup::kOffer2)
-        return SpecialOfferPopup::kOffer3;
+        return LimitedOfferPopup::kOffer1;
+    if (stored == LimitedOfferPopup::kOffer1)
+        return LimitedOfferPopup::kOffer2;
+    if (stored == LimitedOfferPopup::kOffer2)
+        return LimitedOfferPopup::kOffer3;
     return "";
 }
 
-void SpecialOfferlManager::Popup(PopupMananger& popupMananger) {
+void LimitedOfferManager::Popup(PopupMananger& popupMananger) {
     StageManager& store = StageManager::Instance();
     if (store.Stage() < kFromStage)
         return;
     const std::string stored = store.SpecialOfferType();
-    const double days = stored == SpecialOfferPopup::kOffer3 ? kLastWindowDays : kWindowDays;
+    const double days = stored == LimitedOfferPopup::kOffer3 ? kLastWindowDays : kWindowDays;
     if (!store.CanShowLimitedOffer(days) || store.LimitedContinued())
         return;
     const std::string next = Successor(stored);
@@ -38,7 +38,7 @@ void SpecialOfferlManager::Popup(PopupMananger& popupMananger) {
     store.SetLimitedStart(engine::Time::LocalTicks());
     try {
         engine::GameObject* popup = popupMananger.PopUp(PopupWidget::SPECIAL_OFFER, true);
-        SpecialOfferPopup::OpenOn(popup);
+        LimitedOfferPopup::OpenOn(popup);
     } catch (const PopupMissing&) {
         // logged by the manager; the window has started and shows in the shop
     }

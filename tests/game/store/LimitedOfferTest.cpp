@@ -5,34 +5,34 @@
 #include "engine/ui/Text.h"
 #include "game/scenes/PopupTemplates.h"
 #include "game/store/LimitedCountDown.h"
-#include "game/store/SpecialOfferPopup.h"
-#include "game/store/SpecialOfferlManager.h"
+#include "game/store/LimitedOfferManager.h"
+#include "game/store/LimitedOfferPopup.h"
 
 #include <string>
 
 namespace {
 
+using game::LimitedOfferManager;
+using game::LimitedOfferPopup;
 using game::PopupWidget;
-using game::SpecialOfferlManager;
-using game::SpecialOfferPopup;
 
 constexpr double kDay = 24 * 3600;
 
-class SpecialOfferTest : public store_test::AdFixture {
+class LimitedOfferTest : public store_test::AdFixture {
   protected:
-    SpecialOfferTest() { AddPopup(PopupWidget::SPECIAL_OFFER, game::BuildSpecialOfferPopup); }
+    LimitedOfferTest() { AddPopup(PopupWidget::SPECIAL_OFFER, game::BuildLimitedOfferPopup); }
 
     void AtStage(int stage) { store.SetStage(stage - 1); }
     // The manager asked, as the home screen does when the shop is cancelled; then a frame.
     void Ask() {
-        SpecialOfferlManager::Instance().Popup(*popups);
+        LimitedOfferManager::Instance().Popup(*popups);
         runtime.Advance(0.3);
     }
     void Pass(double seconds) { runtime.Manual()->ShiftSeconds(seconds); }
-    SpecialOfferPopup* Shown() {
+    LimitedOfferPopup* Shown() {
         engine::GameObject* popup = popups->Find(PopupWidget::SPECIAL_OFFER);
         return popup && popups->IsOpen(PopupWidget::SPECIAL_OFFER)
-                   ? popup->GetComponentInChildren<SpecialOfferPopup>(true)
+                   ? popup->GetComponentInChildren<LimitedOfferPopup>(true)
                    : nullptr;
     }
     void Close() {
@@ -45,7 +45,7 @@ class SpecialOfferTest : public store_test::AdFixture {
     }
 };
 
-TEST_F(SpecialOfferTest, OffersComeInTurnFromStageFourEachInAWindowOfItsOwn) {
+TEST_F(LimitedOfferTest, OffersComeInTurnFromStageFourEachInAWindowOfItsOwn) {
     AtStage(3);
     Ask();
     EXPECT_EQ(Shown(), nullptr);
@@ -81,7 +81,7 @@ TEST_F(SpecialOfferTest, OffersComeInTurnFromStageFourEachInAWindowOfItsOwn) {
     EXPECT_EQ(store.SpecialOfferType(), "Special Offer 3");
 }
 
-TEST_F(SpecialOfferTest, TheCountdownShowsTheWindowsTimeLeftAndStopsWhenItEnds) {
+TEST_F(LimitedOfferTest, TheCountdownShowsTheWindowsTimeLeftAndStopsWhenItEnds) {
     AtStage(4);
     Ask();
     ASSERT_NE(Shown(), nullptr);
@@ -92,11 +92,11 @@ TEST_F(SpecialOfferTest, TheCountdownShowsTheWindowsTimeLeftAndStopsWhenItEnds) 
     EXPECT_EQ(Countdown(), "00:00:00");
 }
 
-TEST_F(SpecialOfferTest, ANameThatIsNoOfferShowsNothingToBuy) {
+TEST_F(LimitedOfferTest, ANameThatIsNoOfferShowsNothingToBuy) {
     popups->PopUp(PopupWidget::SPECIAL_OFFER);
-    SpecialOfferPopup::OpenOn(popups->Find(PopupWidget::SPECIAL_OFFER));
+    LimitedOfferPopup::OpenOn(popups->Find(PopupWidget::SPECIAL_OFFER));
     runtime.Advance(0.3);
-    SpecialOfferPopup& offer = *Shown();
+    LimitedOfferPopup& offer = *Shown();
     EXPECT_TRUE(offer.NoOffer->ActiveSelf());
     EXPECT_FALSE(offer.BuyButton->ActiveSelf());
     for (engine::GameObject* picture :

@@ -1,4 +1,4 @@
-#include "game/store/SpecialOfferPopup.h"
+#include "game/store/LimitedOfferPopup.h"
 
 #include "engine/core/Dispatcher.h"
 #include "engine/core/GameObject.h"
@@ -24,15 +24,15 @@ namespace game {
 namespace {
 
 const std::map<std::string, float>& OfferPrices() {
-    static const std::map<std::string, float> prices{{SpecialOfferPopup::kOffer1, 5.99f},
-                                                     {SpecialOfferPopup::kOffer2, 4.99f},
-                                                     {SpecialOfferPopup::kOffer3, 0.99f}};
+    static const std::map<std::string, float> prices{{LimitedOfferPopup::kOffer1, 5.99f},
+                                                     {LimitedOfferPopup::kOffer2, 4.99f},
+                                                     {LimitedOfferPopup::kOffer3, 0.99f}};
     return prices;
 }
 
 } // namespace
 
-const std::map<std::string, Contents>& SpecialOfferPopup::OfferContents() {
+const std::map<std::string, Contents>& LimitedOfferPopup::OfferContents() {
     using enum RewardType;
     static const std::map<std::string, Contents> contents{
         {kOffer1, {{NOADS, 1}, {GOLDCOIN, 500}}},
@@ -42,23 +42,23 @@ const std::map<std::string, Contents>& SpecialOfferPopup::OfferContents() {
     return contents;
 }
 
-bool SpecialOfferPopup::IsOffer(const std::string& product) {
+bool LimitedOfferPopup::IsOffer(const std::string& product) {
     return OfferPrices().contains(product);
 }
 
-std::string SpecialOfferPopup::PriceText(const std::string& product) {
+std::string LimitedOfferPopup::PriceText(const std::string& product) {
     const auto it = OfferPrices().find(product);
     // Rounded to cents so that a float's tail never shows.
     return it == OfferPrices().end() ? std::string()
                                      : engine::Format("${0}", std::round(it->second * 100) / 100.0);
 }
 
-void SpecialOfferPopup::OpenOn(engine::GameObject* popup) {
-    if (auto* offer = popup ? popup->GetComponentInChildren<SpecialOfferPopup>(true) : nullptr)
+void LimitedOfferPopup::OpenOn(engine::GameObject* popup) {
+    if (auto* offer = popup ? popup->GetComponentInChildren<LimitedOfferPopup>(true) : nullptr)
         offer->ProductName(StageManager::Instance().SpecialOfferType());
 }
 
-void SpecialOfferPopup::Awake() {
+void LimitedOfferPopup::Awake() {
     m_contents = OfferContents();
     m_prices = OfferPrices();
     if (!Special_Offer.empty())
@@ -66,16 +66,16 @@ void SpecialOfferPopup::Awake() {
             price->Value(PriceText(Special_Offer));
 }
 
-void SpecialOfferPopup::OnEnable() {
+void LimitedOfferPopup::OnEnable() {
     AudioManager::Instance()->PlayNewSound("out_of_moves_enter");
 }
 
-void SpecialOfferPopup::ProductName(const std::string& product) {
+void LimitedOfferPopup::ProductName(const std::string& product) {
     Special_Offer = product;
     Render(product);
 }
 
-void SpecialOfferPopup::Render(const std::string& product) {
+void LimitedOfferPopup::Render(const std::string& product) {
     for (const engine::Ref<engine::GameObject>* picture : {&SpecialOffer, &SpecialOffer2, &SpecialOffer3})
         if (engine::GameObject* object = picture->Get())
             object->SetActive(false);
@@ -100,13 +100,13 @@ void SpecialOfferPopup::Render(const std::string& product) {
             price->Value(PriceText(product));
 }
 
-void SpecialOfferPopup::OnClick() {
+void LimitedOfferPopup::OnClick() {
     AudioManager::Instance()->PlayNewSound("out_of_moves_exit");
     if (GameEndPopUp* frame = GameEndPopUp::Above(GetGameObject()))
         frame->OnCloseClick();
 }
 
-void SpecialOfferPopup::Purchase() {
+void LimitedOfferPopup::Purchase() {
     AudioManager::Instance()->PlayNewSound("Click");
     if (!IsOffer(Special_Offer))
         return;
@@ -119,16 +119,16 @@ void SpecialOfferPopup::Purchase() {
                 loading->SetActive(false);
         },
         kLoadingSeconds);
-    engine::Ref<SpecialOfferPopup> self(this);
+    engine::Ref<LimitedOfferPopup> self(this);
     PlyxIAPManager::Instance().Purchase(Special_Offer, [self](bool success, const std::string& product) {
-        if (SpecialOfferPopup* popup = self.Get())
+        if (LimitedOfferPopup* popup = self.Get())
             popup->Purchased(success, product);
         else if (success)
             Grant(product); // the popup went away meanwhile; the purchase is still the player's
     });
 }
 
-void SpecialOfferPopup::Purchased(bool success, const std::string& product) {
+void LimitedOfferPopup::Purchased(bool success, const std::string& product) {
     if (engine::GameObject* loading = Loading.Get())
         loading->SetActive(false);
     if (!success) {
@@ -144,7 +144,7 @@ void SpecialOfferPopup::Purchased(bool success, const std::string& product) {
     }
 }
 
-void SpecialOfferPopup::Grant(const std::string& product) {
+void LimitedOfferPopup::Grant(const std::string& product) {
     const auto it = OfferContents().find(product);
     if (it == OfferContents().end())
         return;
@@ -187,7 +187,7 @@ void SpecialOfferPopup::Grant(const std::string& product) {
 }
 
 // The contents are already the player's: the coins fly, then the popup closes.
-void SpecialOfferPopup::CollectTailed(const std::string& product) {
+void LimitedOfferPopup::CollectTailed(const std::string& product) {
     const auto it = m_contents.find(product);
     if (it == m_contents.end())
         return;
@@ -207,7 +207,7 @@ void SpecialOfferPopup::CollectTailed(const std::string& product) {
     AudioManager::Instance()->PlayNewSound("out_of_moves_exit");
 }
 
-void SpecialOfferPopup::ShowTips(const std::string& key) {
+void LimitedOfferPopup::ShowTips(const std::string& key) {
     TipsManager* tips = Tips.Get();
     if (!tips)
         return;
