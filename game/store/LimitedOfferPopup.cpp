@@ -16,6 +16,7 @@
 #include "game/services/UIUtils.h"
 #include "game/store/PlyxADManager.h"
 #include "game/store/PlyxIAPManager.h"
+#include "game/store/PurchaseGrant.h"
 
 #include <cmath>
 
@@ -153,37 +154,8 @@ void LimitedOfferPopup::Grant(const std::string& product) {
         store.SpecialOfferBuy(true);
     // Bought, the offer's window ends at once.
     store.SetLimitedStart(0);
-    for (const auto& [kind, amount] : it->second) {
-        switch (kind) {
-        case RewardType::HINT:
-            store.AddPropHintCount(amount);
-            break;
-        case RewardType::SHUFFLE:
-            store.AddShuffleCount(amount);
-            break;
-        case RewardType::MAGNET:
-            store.AddMagnet(amount);
-            break;
-        case RewardType::EXTRATIME:
-            store.AddExtraTime(amount);
-            break;
-        case RewardType::FREEZE:
-            store.AddFreeze(amount);
-            break;
-        case RewardType::GOLDCOIN:
-            store.AddGoldCoin(amount);
-            break;
-        case RewardType::NOADS:
-            PlyxADManager::Instance().RemoveAds();
-            break;
-        case RewardType::LIFE_NO_LIMITED_TIME:
-            store.SetLifeNoLimited(amount);
-            UBus::Publish(UBusEventType::LIFE_NO_LIMITED);
-            break;
-        default:
-            break;
-        }
-    }
+    for (const auto& [kind, amount] : it->second)
+        PurchaseGrant::Give(kind, amount);
 }
 
 // The contents are already the player's: the coins fly, then the popup closes.

@@ -8,40 +8,46 @@
 
 namespace game {
 
+bool PurchaseGrant::Give(RewardType kind, int amount) {
+    StageManager& store = StageManager::Instance();
+    switch (kind) {
+    case RewardType::HINT:
+        store.AddPropHintCount(amount);
+        return true;
+    case RewardType::SHUFFLE:
+        store.AddShuffleCount(amount);
+        return true;
+    case RewardType::MAGNET:
+        store.AddMagnet(amount);
+        return true;
+    case RewardType::EXTRATIME:
+        store.AddExtraTime(amount);
+        return true;
+    case RewardType::FREEZE:
+        store.AddFreeze(amount);
+        return true;
+    case RewardType::GOLDCOIN:
+        store.AddGoldCoin(amount);
+        return true;
+    case RewardType::NOADS:
+        PlyxADManager::Instance().RemoveAds();
+        return true;
+    case RewardType::LIFE_NO_LIMITED_TIME:
+        store.SetLifeNoLimited(amount);
+        UBus::Publish(UBusEventType::LIFE_NO_LIMITED);
+        return true;
+    case RewardType::UFO_SUCKUP:
+        break;
+    }
+    return false;
+}
+
 void PurchaseGrant::Grant(const ProductInfo& product) {
     StageManager& store = StageManager::Instance();
-    for (const auto& [kind, n] : product.contents) {
-        switch (kind) {
-        case RewardType::HINT:
-            store.AddPropHintCount(n);
-            break;
-        case RewardType::SHUFFLE:
-            store.AddShuffleCount(n);
-            break;
-        case RewardType::MAGNET:
-            store.AddMagnet(n);
-            break;
-        case RewardType::EXTRATIME:
-            store.AddExtraTime(n);
-            break;
-        case RewardType::FREEZE:
-            store.AddFreeze(n);
-            break;
-        case RewardType::GOLDCOIN:
-            store.AddGoldCoin(n);
-            break;
-        case RewardType::NOADS:
-            PlyxADManager::Instance().RemoveAds();
-            break;
-        case RewardType::LIFE_NO_LIMITED_TIME:
-            store.SetLifeNoLimited(n);
-            UBus::Publish(UBusEventType::LIFE_NO_LIMITED);
-            break;
-        case RewardType::UFO_SUCKUP:
-            engine::Log::Warn("Purchase '{}': UFO_SUCKUP is not something a purchase can give", product.name);
-            break;
-        }
-    }
+    for (const auto& [kind, n] : product.contents)
+        if (!Give(kind, n))
+            engine::Log::Warn("Purchase '{}': {} is not something a purchase can give", product.name,
+                              RewardName(kind));
     // A bought offer ends its window, as buying it from the offer would have.
     if (product.name == "Special Offer")
         store.SpecialOfferBuy(true);

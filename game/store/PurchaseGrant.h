@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/data/RewardType.h"
+
 namespace game {
 
 struct ProductInfo;
@@ -11,6 +13,9 @@ struct ProductInfo;
 class PurchaseGrant {
   public:
     static void Grant(const ProductInfo& product);
+    // One kind of reward into the player state store (NOADS removes the adverts); false for a kind
+    // that no purchase gives.
+    static bool Give(RewardType kind, int amount);
 };
 
 } // namespace game

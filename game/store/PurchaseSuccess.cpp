@@ -15,6 +15,7 @@
 #include "game/data/UBus.h"
 #include "game/services/GameAnalytics.h"
 #include "game/services/UIUtils.h"
+#include "game/store/PurchaseGrant.h"
 
 #include <string>
 
@@ -69,32 +70,9 @@ void PurchaseSuccess::Show(engine::RectTransform* picture, glm::vec2 position, i
 void PurchaseSuccess::Grant(const Contents& props) {
     StageManager& store = StageManager::Instance();
     for (const auto& [kind, amount] : props) {
-        switch (kind) {
-        case RewardType::HINT:
-            store.AddPropHintCount(amount);
-            break;
-        case RewardType::SHUFFLE:
-            store.AddShuffleCount(amount);
-            break;
-        case RewardType::MAGNET:
-            store.AddMagnet(amount);
-            break;
-        case RewardType::EXTRATIME:
-            store.AddExtraTime(amount);
-            break;
-        case RewardType::GOLDCOIN:
-            store.AddGoldCoin(amount);
-            break;
-        case RewardType::FREEZE:
-            store.AddFreeze(amount);
-            break;
-        case RewardType::LIFE_NO_LIMITED_TIME:
-            store.SetLifeNoLimited(amount);
-            UBus::Publish(UBusEventType::LIFE_NO_LIMITED);
-            break;
-        default:
-            break; // NOADS: the buyer removes the adverts
-        }
+        if (kind == RewardType::NOADS)
+            continue; // the buyer removes the adverts
+        PurchaseGrant::Give(kind, amount);
         if (kind == RewardType::HINT || kind == RewardType::SHUFFLE || kind == RewardType::MAGNET ||
             kind == RewardType::EXTRATIME || kind == RewardType::FREEZE)
             GameAnalytics::PropsObtain(store.Stage(), std::string(RewardName(kind)), amount, "shop");
