@@ -1,6 +1,6 @@
 #include "game/services/UIUtils.h"
-#include "game/services/AccessOptions.h"
 
+#include "engine/core/Dispatcher.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -10,6 +10,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/data/MonoUtils.h"
 #include "game/data/UBus.h"
+#include "game/services/AccessOptions.h"
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -186,6 +187,19 @@ void UIUtils::FlyCoins(const engine::TemplateFactory& coinPrefab, engine::Canvas
                 done();
         },
         ratation);
+}
+
+void UIUtils::ShowForAWhile(engine::GameObject* busy, float seconds) {
+    if (!busy)
+        return;
+    busy->SetActive(true);
+    engine::Ref<engine::GameObject> shown(busy);
+    engine::Dispatcher::Post(
+        [shown] {
+            if (engine::GameObject* look = shown.Get())
+                look->SetActive(false);
+        },
+        seconds);
 }
 
 } // namespace game

@@ -6,6 +6,7 @@
 
 namespace engine {
 class Canvas;
+class GameObject;
 class RectTransform;
 } // namespace engine
 
@@ -38,6 +39,10 @@ class UIUtils {
     // runs. The coins are to be stored before the flight starts.
     static void FlyCoins(const engine::TemplateFactory& coinPrefab, engine::Canvas* parent, int instanceCnt,
                          int coins, std::function<void()> completeCallback = {}, bool ratation = false);
+
+    // Shows a busy look and hides it again after `seconds` of game time, whatever happens
+    // meanwhile, so a store that never answers cannot leave the screen busy.
+    static void ShowForAWhile(engine::GameObject* busy, float seconds);
 };
 
 } // namespace game

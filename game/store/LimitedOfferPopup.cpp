@@ -1,6 +1,5 @@
 #include "game/store/LimitedOfferPopup.h"
 
-#include "engine/core/Dispatcher.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/NetFormat.h"
 #include "engine/ui/Canvas.h"
@@ -111,15 +110,7 @@ void LimitedOfferPopup::Purchase() {
     AudioManager::Instance()->PlayNewSound("Click");
     if (!IsOffer(Special_Offer))
         return;
-    if (engine::GameObject* loading = Loading.Get())
-        loading->SetActive(true);
-    engine::Ref<engine::GameObject> busy(Loading.Get());
-    engine::Dispatcher::Post(
-        [busy] {
-            if (engine::GameObject* loading = busy.Get())
-                loading->SetActive(false);
-        },
-        kLoadingSeconds);
+    UIUtils::ShowForAWhile(Loading.Get(), kLoadingSeconds);
     engine::Ref<LimitedOfferPopup> self(this);
     PlyxIAPManager::Instance().Purchase(Special_Offer, [self](bool success, const std::string& product) {
         if (LimitedOfferPopup* popup = self.Get())

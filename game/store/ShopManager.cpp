@@ -1,6 +1,5 @@
 #include "game/store/ShopManager.h"
 
-#include "engine/core/Dispatcher.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -9,6 +8,7 @@
 #include "game/props/TipsManager.h"
 #include "game/services/AudioManager.h"
 #include "game/services/I18n.h"
+#include "game/services/UIUtils.h"
 #include "game/store/LimitedOfferPopup.h"
 #include "game/store/PlyxADManager.h"
 #include "game/store/PlyxIAPManager.h"
@@ -141,16 +141,8 @@ void ShopManager::HideOffer() {
 }
 
 void ShopManager::ShowLoading() {
-    if (engine::GameObject* loading = Loading.Get())
-        loading->SetActive(true);
-    engine::Ref<engine::GameObject> busy(Loading.Get());
     // Whatever the store does, the shop is usable again after a while.
-    engine::Dispatcher::Post(
-        [busy] {
-            if (engine::GameObject* loading = busy.Get())
-                loading->SetActive(false);
-        },
-        kLoadingSeconds);
+    UIUtils::ShowForAWhile(Loading.Get(), kLoadingSeconds);
 }
 
 void ShopManager::Purchase(const std::string& product) {
