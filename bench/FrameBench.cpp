@@ -340,39 +340,33 @@ double SleepOut(ItemPile& pile) {
     return pile.Awake() == 0 ? frames * kStep : kMaxSleepSeconds + 1;
 }
 
-void BM_BareHullsFalling(benchmark::State& state) {
-    const int n = static_cast<int>(state.range(0));
-    Sample sample;
-    for (auto _ : state) {
-        for (int seed = 1; seed <= Seeds(n); ++seed) {
-            BareHullPile pile(n, static_cast<unsigned>(seed));
-            for (int f = 0; f < kFallingFrames; ++f) {
-                const double start = Now();
-                pile.Step();
-                sample.ms.push_back((Now() - start) * 1000);
-            }
-        }
-        state.SetIterationTime(1);
-    }
-    Report(state, sample, "hulls/falling/" + std::to_string(n), false);
-}
-
+// The falling pile and the bare hull pile of the same seed step in turn, frame by frame, so that
+// a machine whose speed drifts slows both alike and their ratio keeps its meaning.
 void BM_FrameFalling(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
-    Sample sample;
+    Sample ours, bare;
     for (auto _ : state) {
         for (int seed = 1; seed <= Seeds(n); ++seed) {
+            BareHullPile hulls(n, static_cast<unsigned>(seed));
             ItemPile pile(n, static_cast<unsigned>(seed));
             for (int f = 0; f < kFallingFrames; ++f) {
-                const double start = Now();
+                double start = Now();
+                hulls.Step();
+                bare.ms.push_back((Now() - start) * 1000);
+                start = Now();
                 pile.runtime.Step(kStep);
-                sample.ms.push_back((Now() - start) * 1000);
+                ours.ms.push_back((Now() - start) * 1000);
             }
-            sample.awake.push_back(static_cast<double>(pile.Awake()));
+            ours.awake.push_back(static_cast<double>(pile.Awake()));
         }
         state.SetIterationTime(1);
     }
-    Report(state, sample, "frame/falling/" + std::to_string(n), false);
+    Report(state, ours, "frame/falling/" + std::to_string(n), false);
+    const double bareMedian = bench::Percentile(bare.ms, 0.5);
+    state.counters["hulls_median_ms"] = bareMedian;
+    state.counters["hulls_p95_ms"] = bench::Percentile(bare.ms, 0.95);
+    state.counters["vs_hulls"] = bench::Percentile(ours.ms, 0.5) / bareMedian;
+    bench::BenchTable::Instance().Set("hulls/falling/" + std::to_string(n) + "/median", bareMedian);
 }
 
 void BM_FrameSettled(benchmark::State& state) {
@@ -462,12 +456,6 @@ void BM_FallingContacts(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_BareHullsFalling)
-    ->Arg(200)
-    ->Arg(800)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->UseManualTime();
 BENCHMARK(BM_FrameFalling)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 BENCHMARK(BM_FrameSettled)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 BENCHMARK(BM_FrameDragging)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();

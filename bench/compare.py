@@ -13,19 +13,19 @@ import re
 import statistics
 import subprocess
 
-FILTER = "BM_BareHulls|BM_Frame|BM_Level|BM_Start"
+FILTER = "BM_BareHulls|BM_Frame|BM_Level|BM_Start"  # the first only in older builds
 
 # (label, benchmark, counter, reference benchmark for a ratio or None, budget)
 ROWS = [
-    ("bare hull pile falling 200 (ms)", "BM_BareHullsFalling/200", "median_ms", None, ""),
-    ("bare hull pile falling 800 (ms)", "BM_BareHullsFalling/800", "median_ms", None, ""),
-    ("falling 200, median", "BM_FrameFalling/200", "median_ms", "BM_BareHullsFalling/200", "<= 0.55x"),
+    ("bare hull pile falling 200 (ms)", "hulls/200", "median_ms", None, ""),
+    ("bare hull pile falling 800 (ms)", "hulls/800", "median_ms", None, ""),
+    ("falling 200, median", "BM_FrameFalling/200", "median_ms", "hulls/200", "<= 0.55x"),
     ("falling 200, p95 (ms)", "BM_FrameFalling/200", "p95_ms", None, ""),
-    ("falling 800, median", "BM_FrameFalling/800", "median_ms", "BM_BareHullsFalling/800", "<= 0.5x"),
+    ("falling 800, median", "BM_FrameFalling/800", "median_ms", "hulls/800", "<= 0.5x"),
     ("falling 800, p95 (ms)", "BM_FrameFalling/800", "p95_ms", None, ""),
-    ("settled 200, median", "BM_FrameSettled/200", "median_ms", "BM_BareHullsFalling/200", "<= 0.1x"),
+    ("settled 200, median", "BM_FrameSettled/200", "median_ms", "hulls/200", "<= 0.1x"),
     ("settled 200, p95 (ms)", "BM_FrameSettled/200", "p95_ms", None, ""),
-    ("settled 800, median", "BM_FrameSettled/800", "median_ms", "BM_BareHullsFalling/800", "<= 0.1x"),
+    ("settled 800, median", "BM_FrameSettled/800", "median_ms", "hulls/800", "<= 0.1x"),
     ("settled 800, p95 (ms)", "BM_FrameSettled/800", "p95_ms", None, ""),
     ("200 piles asleep within 5 s (of 10)", "BM_FrameSettled/200", "asleep_5s", None, "10"),
     ("200 time to sleep, median seed (s)", "BM_FrameSettled/200", "sleep_median_s", None, ""),
@@ -73,14 +73,26 @@ def parse(out):
     return figures
 
 
+def bare_hulls(figures, n):
+    """The bare hull pile's median: its own row in older builds, stepped beside ours in newer ones."""
+    own = figures.get(f"BM_BareHullsFalling/{n}", {}).get("median_ms")
+    return own if own is not None else figures.get(f"BM_FrameFalling/{n}", {}).get("hulls_median_ms")
+
+
+def figure(figures, bench, counter):
+    if bench.startswith("hulls/"):
+        return bare_hulls(figures, bench.split("/")[1])
+    return figures.get(bench, {}).get(counter)
+
+
 def value(runs, bench, counter, reference):
     values = []
     for figures in runs:
-        v = figures.get(bench, {}).get(counter)
+        v = figure(figures, bench, counter)
         if v is None:
             continue
         if reference:
-            base = figures.get(reference, {}).get("median_ms")
+            base = figure(figures, reference, "median_ms")
             if not base:
                 continue
             v = v / base

@@ -1,5 +1,8 @@
 #include "engine/physics/CoherentConvexAlgorithm.h"
 
+#include "engine/physics/PackedHullShape.h"
+#include "engine/physics/WarmGjk.h"
+
 #include <BulletCollision/BroadphaseCollision/btBroadphaseProxy.h>
 #include <BulletCollision/CollisionDispatch/btCollisionConfiguration.h>
 #include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
@@ -7,9 +10,7 @@
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 #include <BulletCollision/CollisionShapes/btConvexShape.h>
-#include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
 #include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
-#include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
 #include <LinearMath/btPoolAllocator.h>
 
 #include <algorithm>
@@ -24,9 +25,9 @@ namespace {
 
 // The shapes items and walls are made of. Triangles are left out on purpose: a mesh hands its
 // triangles to the pair one after another in the same temporary shape.
-constexpr std::array kConvexTypes{BOX_SHAPE_PROXYTYPE,    CONVEX_HULL_SHAPE_PROXYTYPE,
-                                  SPHERE_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE,
-                                  CONE_SHAPE_PROXYTYPE,   CYLINDER_SHAPE_PROXYTYPE};
+constexpr std::array kConvexTypes{
+    BOX_SHAPE_PROXYTYPE,  CONVEX_HULL_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE,     CAPSULE_SHAPE_PROXYTYPE,
+    CONE_SHAPE_PROXYTYPE, CYLINDER_SHAPE_PROXYTYPE,    PackedHullShape::kShapeType};
 
 // A gap must beat the breaking distance by this much, so that rounding in the stock routine
 // cannot turn a skipped step into one that would have made a contact.
@@ -34,13 +35,6 @@ constexpr btScalar kSafety = 1e-3f;
 // GJK is asked to prove this much room beyond the breaking distance before it may stop early: a
 // wider gap lets more steps go by before the pair is looked at again.
 constexpr btScalar kLookahead = 0.05f;
-
-class NoPoints final : public btDiscreteCollisionDetectorInterface::Result {
-  public:
-    void setShapeIdentifiersA(int, int) override {}
-    void setShapeIdentifiersB(int, int) override {}
-    void addContactPoint(const btVector3&, const btVector3&, btScalar) override {}
-};
 
 std::atomic<unsigned> g_resizes{0};
 thread_local uint64_t g_skipped = 0;
@@ -57,8 +51,9 @@ btScalar TurnReach(const btMatrix3x3& from, const btMatrix3x3& to) {
 } // namespace
 
 struct CoherentConvexAlgorithm::Installation::CreateFunc final : btCollisionAlgorithmCreateFunc {
-    CreateFunc(btCollisionAlgorithmCreateFunc* stockFunction, bool fitsPool)
-        : stock(stockFunction), pooled(fitsPool) {}
+    CreateFunc(btCollisionAlgorithmCreateFunc* stockFunction, bool fitsPool, const Options& chosen,
+               bool gjkPairs)
+        : stock(stockFunction), pooled(fitsPool), options(chosen), gjk(gjkPairs) {}
 
     btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& info,
                                                    const btCollisionObjectWrapper* a,
@@ -69,11 +64,26 @@ struct CoherentConvexAlgorithm::Installation::CreateFunc final : btCollisionAlgo
         // The dispatcher hands pool memory back to the pool and anything else to btAlignedFree.
         void* memory = pooled ? info.m_dispatcher1->allocateCollisionAlgorithm(ElementSize())
                               : btAlignedAlloc(sizeof(CoherentConvexAlgorithm), 16);
-        return new (memory) CoherentConvexAlgorithm(info, inner);
+        auto* algorithm = new (memory) CoherentConvexAlgorithm(info, inner);
+        algorithm->m_warm = options.warmStart && gjk && !Closed(a, b);
+        return algorithm;
+    }
+
+    // Capsules against capsules or spheres, which the stock routine answers in closed form.
+    static bool Closed(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b) {
+        const int typeA = a->getCollisionShape()->getShapeType();
+        const int typeB = b->getCollisionShape()->getShapeType();
+        const auto round = [](int type) {
+            return type == CAPSULE_SHAPE_PROXYTYPE || type == SPHERE_SHAPE_PROXYTYPE;
+        };
+        return (typeA == CAPSULE_SHAPE_PROXYTYPE || typeB == CAPSULE_SHAPE_PROXYTYPE) && round(typeA) &&
+               round(typeB);
     }
 
     btCollisionAlgorithmCreateFunc* stock;
     bool pooled;
+    Options options;
+    bool gjk; // the stock routine is Bullet's GJK one
 };
 
 CoherentConvexAlgorithm::Installation::~Installation() = default;
@@ -92,9 +102,17 @@ int CoherentConvexAlgorithm::ElementSize() {
 
 std::unique_ptr<CoherentConvexAlgorithm::Installation>
 CoherentConvexAlgorithm::Install(btCollisionDispatcher& dispatcher, btCollisionConfiguration& configuration) {
+    return Install(dispatcher, configuration, Options{});
+}
+
+std::unique_ptr<CoherentConvexAlgorithm::Installation>
+CoherentConvexAlgorithm::Install(btCollisionDispatcher& dispatcher, btCollisionConfiguration& configuration,
+                                 const Options& options) {
     auto installation = std::make_unique<Installation>();
     const btPoolAllocator* pool = configuration.getCollisionAlgorithmPool();
     const bool fitsPool = pool && pool->getElementSize() >= ElementSize();
+    const btCollisionAlgorithmCreateFunc* gjk = configuration.getCollisionAlgorithmCreateFunc(
+        CONVEX_HULL_SHAPE_PROXYTYPE, CONVEX_HULL_SHAPE_PROXYTYPE);
     for (int first : kConvexTypes) {
         for (int second : kConvexTypes) {
             if (first == SPHERE_SHAPE_PROXYTYPE && second == SPHERE_SHAPE_PROXYTYPE)
@@ -104,7 +122,7 @@ CoherentConvexAlgorithm::Install(btCollisionDispatcher& dispatcher, btCollisionC
             if (!stock)
                 continue;
             auto& function = installation->m_functions.emplace_back(
-                std::make_unique<Installation::CreateFunc>(stock, fitsPool));
+                std::make_unique<Installation::CreateFunc>(stock, fitsPool, options, stock == gjk));
             dispatcher.registerCollisionCreateFunc(first, second, function.get());
         }
     }
@@ -137,7 +155,10 @@ void CoherentConvexAlgorithm::processCollision(const btCollisionObjectWrapper* a
         }
     }
     m_apart = false;
-    m_stock->processCollision(a, b, info, result);
+    // The stock routine makes the manifold on its first step; a warm search needs one to add to.
+    if (!m_warm || result->m_closestPointDistanceThreshold != 0 || !FindManifold() ||
+        !WarmProcess(a, b, result))
+        m_stock->processCollision(a, b, info, result);
 }
 
 btScalar CoherentConvexAlgorithm::calculateTimeOfImpact(btCollisionObject* a, btCollisionObject* b,
@@ -151,7 +172,7 @@ void CoherentConvexAlgorithm::getAllContactManifolds(btManifoldArray& manifolds)
 }
 
 // The stock routine makes its manifold the first time it runs and keeps it for its life.
-bool CoherentConvexAlgorithm::ManifoldEmpty(btScalar& threshold) {
+bool CoherentConvexAlgorithm::FindManifold() {
     if (!m_manifold) {
         thread_local btManifoldArray manifolds;
         manifolds.resize(0);
@@ -160,7 +181,11 @@ bool CoherentConvexAlgorithm::ManifoldEmpty(btScalar& threshold) {
             return false;
         m_manifold = manifolds[0];
     }
-    if (m_manifold->getNumContacts() != 0)
+    return true;
+}
+
+bool CoherentConvexAlgorithm::ManifoldEmpty(btScalar& threshold) {
+    if (!FindManifold() || m_manifold->getNumContacts() != 0)
         return false;
     threshold = m_manifold->getContactBreakingThreshold();
     return true;
@@ -185,21 +210,13 @@ bool CoherentConvexAlgorithm::ShowApart(const btCollisionObjectWrapper* a, const
     const btScalar needed = threshold + kSafety;
     btScalar gap = m_direction.isZero() ? btScalar(0) : Gap(a, b, m_direction) - needed;
     if (!(gap > 0)) {
-        const auto* shapeA = static_cast<const btConvexShape*>(a->getCollisionShape());
-        const auto* shapeB = static_cast<const btConvexShape*>(b->getCollisionShape());
-        btVoronoiSimplexSolver simplex;
-        btGjkPairDetector gjk(shapeA, shapeB, &simplex, nullptr);
-        if (!m_direction.isZero())
-            gjk.setCachedSeparatingAxis(m_direction);
-        btGjkPairDetector::ClosestPointInput input;
-        const btScalar reach = shapeA->getMargin() + shapeB->getMargin() + needed + kLookahead;
-        input.m_maximumDistanceSquared = reach * reach;
-        input.m_transformA = a->getWorldTransform();
-        input.m_transformB = b->getWorldTransform();
-        NoPoints ignored;
-        gjk.getClosestPoints(input, ignored, nullptr);
-        const btVector3 axis = gjk.getCachedSeparatingAxis();
-        if (!(axis.length2() > SIMD_EPSILON))
+        WarmGjk::Contact ignored;
+        const WarmGjk::Outcome outcome = WarmGjk::Closest(
+            *static_cast<const btConvexShape*>(a->getCollisionShape()), a->getWorldTransform(),
+            *static_cast<const btConvexShape*>(b->getCollisionShape()), b->getWorldTransform(),
+            needed + kLookahead, Memory(a, b), ignored);
+        const btVector3 axis = m_warmMemory.axis;
+        if (outcome == WarmGjk::Outcome::Overlap || !(axis.length2() > SIMD_EPSILON))
             return false;
         const btVector3 direction = axis.normalized();
         gap = Gap(a, b, direction) - needed;
@@ -213,6 +230,38 @@ bool CoherentConvexAlgorithm::ShowApart(const btCollisionObjectWrapper* a, const
     m_resizes = resizes;
     m_gap = gap;
     m_apart = true;
+    return true;
+}
+
+// The last search's simplex is made of points of the shapes as they were: of no use once a shape
+// changed or was scaled in place.
+WarmGjk::Memory& CoherentConvexAlgorithm::Memory(const btCollisionObjectWrapper* a,
+                                                 const btCollisionObjectWrapper* b) {
+    const unsigned resizes = g_resizes.load(std::memory_order_relaxed);
+    if (m_memoryShapes[0] != a->getCollisionShape() || m_memoryShapes[1] != b->getCollisionShape() ||
+        m_memoryResizes != resizes) {
+        m_warmMemory = WarmGjk::Memory{};
+        m_memoryShapes[0] = a->getCollisionShape();
+        m_memoryShapes[1] = b->getCollisionShape();
+        m_memoryResizes = resizes;
+    }
+    return m_warmMemory;
+}
+
+// What the stock GJK routine does, with GJK started from where it ended last time.
+bool CoherentConvexAlgorithm::WarmProcess(const btCollisionObjectWrapper* a,
+                                          const btCollisionObjectWrapper* b, btManifoldResult* result) {
+    WarmGjk::Contact contact;
+    const WarmGjk::Outcome outcome =
+        WarmGjk::Closest(*static_cast<const btConvexShape*>(a->getCollisionShape()), a->getWorldTransform(),
+                         *static_cast<const btConvexShape*>(b->getCollisionShape()), b->getWorldTransform(),
+                         m_manifold->getContactBreakingThreshold(), Memory(a, b), contact);
+    if (outcome == WarmGjk::Outcome::Overlap)
+        return false;
+    result->setPersistentManifold(m_manifold);
+    if (outcome == WarmGjk::Outcome::Near)
+        result->addContactPoint(contact.normalOnB, contact.pointOnB, contact.distance);
+    result->refreshContactPoints();
     return true;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/physics/WarmGjk.h"
+
 #include <BulletCollision/BroadphaseCollision/btCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCollisionCreateFunc.h>
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
@@ -12,6 +14,7 @@
 class btCollisionConfiguration;
 class btCollisionDispatcher;
 class btCollisionShape;
+class btManifoldResult;
 class btPersistentManifold;
 
 namespace engine {
@@ -23,12 +26,21 @@ namespace engine {
 // that direction plus each shape's turn times its radius) cannot have closed the gap. A skipped
 // step is one in which the stock routine would have found no contact either, so the simulation
 // is the same, only cheaper. A pair that touches or comes close goes through the stock routine.
+// Optionally, pairs that touch skip Bullet's GJK detector for WarmGjk, which starts from where the
+// pair's last search ended: the same contacts to within GJK's tolerance, in a third of the rounds.
 class CoherentConvexAlgorithm final : public btCollisionAlgorithm {
   public:
     // Puts the algorithm in front of every convex pair of the dispatcher whose stock routine is a
     // general one (sphere against sphere is cheap already). The functions live in the returned
     // holder, which must outlive the dispatcher's use of them.
     class Installation;
+    struct Options {
+        bool warmStart = false; // touching GJK pairs go through WarmGjk
+    };
+    static std::unique_ptr<Installation> Install(btCollisionDispatcher& dispatcher,
+                                                 btCollisionConfiguration& configuration,
+                                                 const Options& options);
+    // Exact: only the skipping of pairs known apart.
     static std::unique_ptr<Installation> Install(btCollisionDispatcher& dispatcher,
                                                  btCollisionConfiguration& configuration);
     // The pool element the collision configuration must allow for this algorithm.
@@ -60,6 +72,10 @@ class CoherentConvexAlgorithm final : public btCollisionAlgorithm {
     // Tries to show the pair apart now, along the last direction and then along the one GJK finds;
     // on success remembers the poses and the gap.
     bool ShowApart(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b, btScalar threshold);
+    WarmGjk::Memory& Memory(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b);
+    // False when the shapes overlap too far for it: the stock routine is asked instead.
+    bool WarmProcess(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
+                     btManifoldResult* result);
     void Remember(Side& side, const btCollisionObjectWrapper* wrapper, bool resized) const;
     static bool Same(const Side& side, const btCollisionObjectWrapper* wrapper) {
         return side.object == wrapper->getCollisionObject() && side.shape == wrapper->getCollisionShape();
@@ -67,6 +83,7 @@ class CoherentConvexAlgorithm final : public btCollisionAlgorithm {
     static btScalar Gap(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
                         const btVector3& direction);
     bool ManifoldEmpty(btScalar& threshold);
+    bool FindManifold();
 
     btCollisionAlgorithm* m_stock;
     btPersistentManifold* m_manifold = nullptr;
@@ -75,6 +92,10 @@ class CoherentConvexAlgorithm final : public btCollisionAlgorithm {
     btVector3 m_direction{0, 0, 0}; // from b towards a, unit length; zero while none is known
     btScalar m_gap = 0;             // the gap along m_direction beyond the breaking distance
     unsigned m_resizes = 0;         // ShapesResized calls when the gap was found
+    bool m_warm = false;            // touching steps go through WarmGjk
+    WarmGjk::Memory m_warmMemory;   // where the last search ended, for these shapes at this size
+    const btCollisionShape* m_memoryShapes[2] = {nullptr, nullptr};
+    unsigned m_memoryResizes = 0;
     bool m_apart = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/physics/BulletMath.h"
+#include "engine/physics/PackedHullShape.h"
 #include "engine/physics/PhysicsTuning.h"
 #include "engine/physics/ReducedHull.h"
 
@@ -108,10 +109,10 @@ std::unique_ptr<btCollisionShape> MeshCollider::CreateShape(const glm::vec3& sca
     if (!m_shared)
         own = Fitted(*m_points, scale);
     const FittedHull& hull = m_shared ? Cache().Get(m_points, scale) : own;
-    auto shape = std::make_unique<btConvexHullShape>();
+    auto shape = std::make_unique<PackedHullShape>();
     for (const glm::vec3& point : hull.points)
         shape->addPoint(ToBt(point), false);
-    shape->recalcLocalAabb();
+    shape->Pack();
     shape->setMargin(hull.margin);
     return shape;
 }

@@ -162,7 +162,9 @@ PhysicsWorld::PhysicsWorld()
       m_filter(std::make_unique<PairFilter>()), m_ghostPairs(std::make_unique<btGhostPairCallback>()),
       m_world(std::make_unique<btDiscreteDynamicsWorld>(m_dispatcher.get(), m_broadphase.get(),
                                                         m_solver.get(), m_configuration.get())) {
-    m_coherentPairs = CoherentConvexAlgorithm::Install(*m_dispatcher, *m_configuration);
+    CoherentConvexAlgorithm::Options pairs;
+    pairs.warmStart = true;
+    m_coherentPairs = CoherentConvexAlgorithm::Install(*m_dispatcher, *m_configuration, pairs);
     m_world->getPairCache()->setOverlapFilterCallback(m_filter.get());
     m_world->getPairCache()->setInternalGhostPairCallback(m_ghostPairs.get());
     m_world->setGravity(ToBt(m_gravity));

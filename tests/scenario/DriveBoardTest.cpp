@@ -29,9 +29,11 @@ TEST(DriveBoard, ListsTheBoardAndDragsAnItemAway) {
         EXPECT_TRUE(item["uid"].is_number_unsigned());
         EXPECT_FALSE(item["id"].get<std::string>().empty());
         EXPECT_EQ(item["position"].size(), 3u);
-        EXPECT_EQ(item["match"], false);
+        // A settled pile may leave an item lying on the hole's doors, in the match zone.
+        EXPECT_TRUE(item["match"].is_boolean());
         const bool lower = item["position"][2].get<double>() < 3.0;
-        if (lower && (top.is_null() || item["position"][1] > top["position"][1]))
+        if (lower && !item["match"].get<bool>() &&
+            (top.is_null() || item["position"][1] > top["position"][1]))
             top = item;
     }
     ASSERT_FALSE(top.is_null()) << "the test wants an item in the lower part of the box";
