@@ -1,6 +1,8 @@
 #include "engine/physics/PackedHullShape.h"
 
+#include <algorithm>
 #include <cfloat>
+#include <cstdint>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -50,20 +52,16 @@ btVector3 PackedHullShape::localGetSupportingVertexWithoutMargin(const btVector3
         bestDot = _mm_max_ps(dot, bestDot);
         index = _mm_add_epi32(index, four);
     }
-    alignas(16) float dots[4];
+    // The largest dot in every lane, then the first lane holding it; equal dots in several lanes
+    // go to the lowest point index, as a plain search would choose.
+    __m128 top = _mm_max_ps(bestDot, _mm_shuffle_ps(bestDot, bestDot, _MM_SHUFFLE(2, 3, 0, 1)));
+    top = _mm_max_ps(top, _mm_shuffle_ps(top, top, _MM_SHUFFLE(1, 0, 3, 2)));
+    const __m128i holds = _mm_castps_si128(_mm_cmpeq_ps(bestDot, top));
+    const __m128i candidates =
+        _mm_or_si128(_mm_and_si128(holds, bestIndex), _mm_andnot_si128(holds, _mm_set1_epi32(INT32_MAX)));
     alignas(16) int indices[4];
-    _mm_store_ps(dots, bestDot);
-    _mm_store_si128(reinterpret_cast<__m128i*>(indices), bestIndex);
-    // The first of equal points, as a plain search would choose.
-    float top = dots[0];
-    best = static_cast<size_t>(indices[0]);
-    for (int lane = 1; lane < 4; ++lane) {
-        const size_t at = static_cast<size_t>(indices[lane]);
-        if (dots[lane] > top || (dots[lane] == top && at < best)) {
-            top = dots[lane];
-            best = at;
-        }
-    }
+    _mm_store_si128(reinterpret_cast<__m128i*>(indices), candidates);
+    best = static_cast<size_t>(std::min(std::min(indices[0], indices[1]), std::min(indices[2], indices[3])));
 #else
     float top = -FLT_MAX;
     for (size_t i = 0; i < count; ++i) {
