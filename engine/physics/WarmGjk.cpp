@@ -13,6 +13,8 @@ namespace {
 constexpr btScalar kRelativeError2 = 1.0e-6f;
 constexpr btScalar kPenetrationTolerance = 1.0e-3f;
 constexpr int kMaxRounds = 32;
+// How far the answer may be from the true distance when the search has to stop on a flat simplex.
+constexpr btScalar kFlatTolerance = 2.5e-4f;
 
 // The last simplex, moved with the shapes; false when it says nothing useful any more.
 bool Resume(const WarmGjk::Memory& memory, const btTransform& poseA, const btTransform& poseB,
@@ -97,8 +99,14 @@ WarmGjk::Outcome WarmGjk::Search(const btConvexShape& a, const btTransform& pose
         if (simplex.inSimplex(w) || squared - delta <= squared * kRelativeError2)
             break;
         simplex.addVertex(w, p, q);
+        // A new point that leaves the simplex flat (nearly on a face already found) brings
+        // nothing more. Bullet's detector then keeps its last answer whatever it is worth; here
+        // it stands only when the plane through the new point bounds it to within a fraction
+        // of a millimetre, and otherwise Bullet's routine is asked.
         btVector3 closest;
         if (!simplex.closest(closest)) {
+            if (squared < BT_LARGE_FLOAT && (squared - delta) < kFlatTolerance * std::sqrt(squared))
+                break;
             outcome = Outcome::Overlap;
             break;
         }
