@@ -18,6 +18,7 @@
 #include <atomic>
 #include <cmath>
 #include <new>
+#include <vector>
 
 namespace engine {
 
@@ -66,6 +67,7 @@ struct CoherentConvexAlgorithm::Installation::CreateFunc final : btCollisionAlgo
                               : btAlignedAlloc(sizeof(CoherentConvexAlgorithm), 16);
         auto* algorithm = new (memory) CoherentConvexAlgorithm(info, inner);
         algorithm->m_warm = options.warmStart && gjk && !Closed(a, b);
+        algorithm->m_compound = a->getCollisionShape()->isCompound() || b->getCollisionShape()->isCompound();
         return algorithm;
     }
 
@@ -113,8 +115,10 @@ CoherentConvexAlgorithm::Install(btCollisionDispatcher& dispatcher, btCollisionC
     const bool fitsPool = pool && pool->getElementSize() >= ElementSize();
     const btCollisionAlgorithmCreateFunc* gjk = configuration.getCollisionAlgorithmCreateFunc(
         CONVEX_HULL_SHAPE_PROXYTYPE, CONVEX_HULL_SHAPE_PROXYTYPE);
-    for (int first : kConvexTypes) {
-        for (int second : kConvexTypes) {
+    std::vector<int> types(kConvexTypes.begin(), kConvexTypes.end());
+    types.push_back(COMPOUND_SHAPE_PROXYTYPE);
+    for (int first : types) {
+        for (int second : types) {
             if (first == SPHERE_SHAPE_PROXYTYPE && second == SPHERE_SHAPE_PROXYTYPE)
                 continue;
             btCollisionAlgorithmCreateFunc* stock =
@@ -141,6 +145,13 @@ CoherentConvexAlgorithm::~CoherentConvexAlgorithm() {
 void CoherentConvexAlgorithm::processCollision(const btCollisionObjectWrapper* a,
                                                const btCollisionObjectWrapper* b,
                                                const btDispatcherInfo& info, btManifoldResult* result) {
+    if (m_compound) {
+        if (result->m_closestPointDistanceThreshold == 0 && BoxesApart(a, b) && NoPartPairs())
+            ++g_skipped;
+        else
+            m_stock->processCollision(a, b, info, result);
+        return;
+    }
     if (result->m_closestPointDistanceThreshold == 0) {
         // While the pair is known apart its manifold stays empty: only the stock routine adds points.
         if (m_apart && StillApart(a, b)) {
@@ -189,6 +200,38 @@ bool CoherentConvexAlgorithm::ManifoldEmpty(btScalar& threshold) {
         return false;
     threshold = m_manifold->getContactBreakingThreshold();
     return true;
+}
+
+// A compound pair makes part pairs (each with its manifold) while boxes overlap, and lets them go
+// on the first step they no longer do: once none is left a skipped step leaves everything as the
+// stock routine would.
+bool CoherentConvexAlgorithm::NoPartPairs() const {
+    thread_local btManifoldArray manifolds;
+    manifolds.resize(0);
+    m_stock->getAllContactManifolds(manifolds);
+    return manifolds.size() == 0;
+}
+
+// The broadphase boxes of this step (each the shape's box grown by Bullet's contact threshold)
+// show the shapes' own boxes apart: the stock compound routine then looks at no part pair at all.
+// Only for objects themselves, not for parts handed down by a compound.
+bool CoherentConvexAlgorithm::BoxesApart(const btCollisionObjectWrapper* a,
+                                         const btCollisionObjectWrapper* b) const {
+    const btCollisionObject* objectA = a->getCollisionObject();
+    const btCollisionObject* objectB = b->getCollisionObject();
+    const btBroadphaseProxy* boxA = objectA->getBroadphaseHandle();
+    const btBroadphaseProxy* boxB = objectB->getBroadphaseHandle();
+    if (!boxA || !boxB || a->getCollisionShape() != objectA->getCollisionShape() ||
+        b->getCollisionShape() != objectB->getCollisionShape())
+        return false;
+    const btScalar needed = kSafety - 2 * gContactBreakingThreshold;
+    for (int axis = 0; axis < 3; ++axis) {
+        const btScalar gap = std::max(boxB->m_aabbMin[axis] - boxA->m_aabbMax[axis],
+                                      boxA->m_aabbMin[axis] - boxB->m_aabbMax[axis]);
+        if (gap > needed)
+            return true;
+    }
+    return false;
 }
 
 bool CoherentConvexAlgorithm::StillApart(const btCollisionObjectWrapper* a,

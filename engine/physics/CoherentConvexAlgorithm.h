@@ -28,10 +28,11 @@ namespace engine {
 // is the same, only cheaper. A pair that touches or comes close goes through the stock routine.
 // Optionally, pairs that touch skip Bullet's GJK detector for WarmGjk, which starts from where the
 // pair's last search ended: the same contacts to within GJK's tolerance, in a third of the rounds.
+// Pairs with a compound are skipped while their boxes are apart and no part pair is left.
 class CoherentConvexAlgorithm final : public btCollisionAlgorithm {
   public:
-    // Puts the algorithm in front of every convex pair of the dispatcher whose stock routine is a
-    // general one (sphere against sphere is cheap already). The functions live in the returned
+    // Puts the algorithm in front of every convex or compound pair of the dispatcher whose stock
+    // routine is a general one (sphere against sphere is cheap already). The functions live in the returned
     // holder, which must outlive the dispatcher's use of them.
     class Installation;
     struct Options {
@@ -67,6 +68,8 @@ class CoherentConvexAlgorithm final : public btCollisionAlgorithm {
         btScalar radius = 0; // farthest reach of the shape from its origin
     };
 
+    bool NoPartPairs() const;
+    bool BoxesApart(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b) const;
     // Whether the pair is known apart this step; updates nothing.
     bool StillApart(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b) const;
     // Tries to show the pair apart now, along the last direction and then along the one GJK finds;
@@ -92,6 +95,7 @@ class CoherentConvexAlgorithm final : public btCollisionAlgorithm {
     btVector3 m_direction{0, 0, 0}; // from b towards a, unit length; zero while none is known
     btScalar m_gap = 0;             // the gap along m_direction beyond the breaking distance
     unsigned m_resizes = 0;         // ShapesResized calls when the gap was found
+    bool m_compound = false;        // a compound pair: skipped only while the boxes are apart
     bool m_warm = false;            // touching steps go through WarmGjk
     WarmGjk::Memory m_warmMemory;   // where the last search ended, for these shapes at this size
     const btCollisionShape* m_memoryShapes[2] = {nullptr, nullptr};
