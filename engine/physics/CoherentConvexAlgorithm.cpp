@@ -146,7 +146,7 @@ void CoherentConvexAlgorithm::processCollision(const btCollisionObjectWrapper* a
                                                const btCollisionObjectWrapper* b,
                                                const btDispatcherInfo& info, btManifoldResult* result) {
     if (m_compound) {
-        if (result->m_closestPointDistanceThreshold == 0 && BoxesApart(a, b) && NoPartPairs())
+        if (result->m_closestPointDistanceThreshold == 0 && BoxesApart(a, b, 0) && NoPartPairs())
             ++g_skipped;
         else
             m_stock->processCollision(a, b, info, result);
@@ -160,7 +160,7 @@ void CoherentConvexAlgorithm::processCollision(const btCollisionObjectWrapper* a
         }
         m_apart = false;
         btScalar threshold = 0;
-        if (ManifoldEmpty(threshold) && ShowApart(a, b, threshold)) {
+        if (ManifoldEmpty(threshold) && (BoxesApart(a, b, threshold) || ShowApart(a, b, threshold))) {
             ++g_skipped;
             return;
         }
@@ -212,11 +212,12 @@ bool CoherentConvexAlgorithm::NoPartPairs() const {
     return manifolds.size() == 0;
 }
 
-// The broadphase boxes of this step (each the shape's box grown by Bullet's contact threshold)
-// show the shapes' own boxes apart: the stock compound routine then looks at no part pair at all.
-// Only for objects themselves, not for parts handed down by a compound.
-bool CoherentConvexAlgorithm::BoxesApart(const btCollisionObjectWrapper* a,
-                                         const btCollisionObjectWrapper* b) const {
+// The broadphase boxes of this step hold the shapes' own boxes (grown by Bullet's contact threshold
+// for moving bodies, not for static ones): apart by more than the distance given, the
+// stock routine finds no contact in a convex pair, and in a compound pair (0) looks at no part
+// pair at all. Only for objects themselves, not for parts handed down by a compound.
+bool CoherentConvexAlgorithm::BoxesApart(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
+                                         btScalar distance) const {
     const btCollisionObject* objectA = a->getCollisionObject();
     const btCollisionObject* objectB = b->getCollisionObject();
     const btBroadphaseProxy* boxA = objectA->getBroadphaseHandle();
@@ -224,7 +225,7 @@ bool CoherentConvexAlgorithm::BoxesApart(const btCollisionObjectWrapper* a,
     if (!boxA || !boxB || a->getCollisionShape() != objectA->getCollisionShape() ||
         b->getCollisionShape() != objectB->getCollisionShape())
         return false;
-    const btScalar needed = kSafety - 2 * gContactBreakingThreshold;
+    const btScalar needed = distance + kSafety;
     for (int axis = 0; axis < 3; ++axis) {
         const btScalar gap = std::max(boxB->m_aabbMin[axis] - boxA->m_aabbMax[axis],
                                       boxA->m_aabbMin[axis] - boxB->m_aabbMax[axis]);

@@ -69,7 +69,8 @@ class CoherentConvexAlgorithm final : public btCollisionAlgorithm {
     };
 
     bool NoPartPairs() const;
-    bool BoxesApart(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b) const;
+    bool BoxesApart(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
+                    btScalar distance) const;
     // Whether the pair is known apart this step; updates nothing.
     bool StillApart(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b) const;
     // Tries to show the pair apart now, along the last direction and then along the one GJK finds;
