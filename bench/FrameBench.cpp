@@ -1,6 +1,7 @@
 // One frame of logic and physics with N shipped items in the level's box, over several seeded
 // piles: while the pile falls, once it sleeps, and with one item carried through it; and the same
-// piles in bare Bullet as 50-point hulls, the reference of the budgets. Each row
+// piles in bare Bullet as 50-point hulls, the reference of the budgets, stepped frame by frame in
+// turn with the falling ones. Each row
 // reports the median and 95th percentile of ms per frame over all frames of all seeds, the bodies
 // awake, the time to sleep, and what the settled pile looks like, so a cheaper pile cannot hide a
 // stiffer one:
