@@ -6,7 +6,6 @@
 #include <btBulletCollisionCommon.h>
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <memory>
 #include <random>
 #include <vector>
@@ -55,8 +54,8 @@ btTransform Pose(std::mt19937& random, float spread) {
 }
 
 // Every pair of shapes at many poses, near and apart, with the search kept from one pose to the
-// next (a start from an unrelated pose): where WarmGjk answers, it answers as Bullet's own detector
-// does, to within that detector's accuracy.
+// next (a start from an unrelated pose): where WarmGjk answers, the answer is the true distance to
+// within a millimetre, and never farther than Bullet's own detector finds.
 TEST(WarmGjk, FindsTheContactsBulletsDetectorFinds) {
     const auto shapes = Shapes();
     btGjkEpaPenetrationDepthSolver depth;
@@ -87,23 +86,25 @@ TEST(WarmGjk, FindsTheContactsBulletsDetectorFinds) {
                 if (outcome == WarmGjk::Outcome::Overlap)
                     continue;
                 ++compared;
-                // Right at the limit either answer is fair.
-                if (bullet.found && std::abs(bullet.distance - maxDistance) < 1e-3f)
-                    continue;
-                ASSERT_EQ(outcome == WarmGjk::Outcome::Near, bulletNear)
-                    << "pair " << i << "-" << j << " trial " << trial << " bullet distance "
-                    << bullet.distance;
-                if (!bulletNear) {
+                // Both distances come from a point of the shapes' difference, so neither is below
+                // the true one; Bullet's detector stops early on round shapes (by millimetres), so
+                // ours may be lower, never higher. What Bullet finds near, ours finds near too.
+                if (bulletNear && bullet.distance < maxDistance - 1e-3f) {
+                    ASSERT_EQ(outcome, WarmGjk::Outcome::Near)
+                        << "pair " << i << "-" << j << " trial " << trial << " bullet distance "
+                        << bullet.distance;
+                    EXPECT_LE(contact.distance, bullet.distance + 1e-3f)
+                        << i << "-" << j << " trial " << trial;
+                }
+                if (outcome == WarmGjk::Outcome::Apart) {
                     ++apart;
                     continue;
                 }
                 ++near;
-                // Bullet's detector stops early on round shapes (by up to 4 mm and 7 degrees here), so
-                // it is only a rough check; the answer itself is held to more: the gap across the
-                // plane square to the normal is a lower bound of the true distance and the distance
-                // found an upper one, so the two agreeing pins it down. Witness points may differ
-                // (faces touch along a patch), but the one found must lie on b's surface.
-                EXPECT_NEAR(contact.distance, bullet.distance, 5e-3f) << i << "-" << j << " trial " << trial;
+                // The answer itself is held to more: the gap across the plane square to the normal
+                // is a lower bound of the true distance and the distance found an upper one, so the
+                // two agreeing pins it down. Witness points may differ (faces touch along a
+                // patch), but the one found must lie on b's surface.
                 const btVector3& n = contact.normalOnB;
                 // Supports of the rounded shapes (a box's own rounded support keeps sharp corners).
                 const btVector3 farthestB =
