@@ -6,8 +6,14 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/services/I18n.h"
 
 namespace game {
+
+void TipsManager::Show(const std::string& key) {
+    GetGameObject().SetActive(true);
+    SetTitle(I18n::Instance().Translate(key));
+}
 
 void TipsManager::SetTitle(const std::string& text) {
     engine::RectTransform* rect = tips.Get();

@@ -20,6 +20,8 @@ class TipsManager final : public engine::Component {
 
     // The caller activates this component's object first.
     void SetTitle(const std::string& text);
+    // Activates the object and shows the translation of key.
+    void Show(const std::string& key);
 };
 
 } // namespace game

@@ -124,14 +124,16 @@ void LimitedOfferPopup::Purchased(bool success, const std::string& product) {
     if (engine::GameObject* loading = Loading.Get())
         loading->SetActive(false);
     if (!success) {
-        ShowTips("Purchase failed");
+        if (TipsManager* tips = Tips.Get())
+            tips->Show("Purchase failed");
         return;
     }
     if (IsOffer(product)) {
         Grant(product);
         CollectTailed(product);
     } else if (product == "RemoveAds") {
-        ShowTips("Purchase success");
+        if (TipsManager* tips = Tips.Get())
+            tips->Show("Purchase success");
         PlyxADManager::Instance().RemoveAds();
     }
 }
@@ -168,14 +170,6 @@ void LimitedOfferPopup::CollectTailed(const std::string& product) {
         frame->OnCheckedClick();
     }
     AudioManager::Instance()->PlayNewSound("out_of_moves_exit");
-}
-
-void LimitedOfferPopup::ShowTips(const std::string& key) {
-    TipsManager* tips = Tips.Get();
-    if (!tips)
-        return;
-    tips->GetGameObject().SetActive(true);
-    tips->SetTitle(I18n::Instance().Translate(key));
 }
 
 } // namespace game

@@ -68,7 +68,6 @@ class LimitedOfferPopup final : public engine::Component {
   private:
     void Purchased(bool success, const std::string& product);
     void CollectTailed(const std::string& product);
-    void ShowTips(const std::string& key);
 
     std::map<std::string, Contents> m_contents;
     std::map<std::string, float> m_prices;

@@ -172,7 +172,8 @@ void ShopManager::Purchased(bool success, const std::string& product) {
     if (engine::GameObject* loading = Loading.Get())
         loading->SetActive(false);
     if (!success) {
-        ShowTips("Purchase failed");
+        if (TipsManager* tips = Tips.Get())
+            tips->Show("Purchase failed");
         return;
     }
     StageManager& store = StageManager::Instance();
@@ -187,7 +188,8 @@ void ShopManager::Purchased(bool success, const std::string& product) {
         HideOffer();
         ShowPanel(product);
     } else if (product == "RemoveAds") {
-        ShowTips("Purchase success");
+        if (TipsManager* tips = Tips.Get())
+            tips->Show("Purchase success");
         PlyxADManager::Instance().RemoveAds();
     } else if (m_contents.contains(product)) {
         ShowPanel(product);
@@ -224,14 +226,6 @@ void ShopManager::Restore() {
         if (restored)
             PlyxADManager::Instance().RemoveAds();
     });
-}
-
-void ShopManager::ShowTips(const std::string& key) {
-    TipsManager* tips = Tips.Get();
-    if (!tips)
-        return;
-    tips->GetGameObject().SetActive(true);
-    tips->SetTitle(I18n::Instance().Translate(key));
 }
 
 } // namespace game

@@ -59,7 +59,6 @@ class ShopManager final : public engine::Component {
   private:
     void Purchased(bool success, const std::string& product);
     void ShowPanel(const std::string& product);
-    void ShowTips(const std::string& key);
     void ShowLoading();
     void SetListHeight(float height);
     // The list's height for the rows shown now.
