@@ -40,6 +40,15 @@ template <class Action> void OnTap(engine::Button* button, Action action) {
     });
 }
 
+// A tap calls the popup's method while the popup is still there.
+template <class Target, class Method, class... Args>
+void OnTap(engine::Button* button, engine::Ref<Target> target, Method method, Args... args) {
+    OnTap(button, [target, method, args...] {
+        if (Target* popup = target.Get())
+            (popup->*method)(args...);
+    });
+}
+
 engine::GameObject* Holder(engine::GameObject& parent, const std::string& name) {
     engine::GameObject* object = engine::GameObject::Create(name, &parent.GetTransform());
     object->Layer(parent.Layer());
@@ -75,48 +84,30 @@ engine::GameObject* BuildPracticeSelectPopup(engine::Transform* parent) {
                            390 - 160.0f * static_cast<float>(i / 4)};
         engine::Button* slot =
             RawButton(*grid, "Level" + std::to_string(i + 1), "", at, {190, 130}, popup::Neutral);
-        OnTap(slot, [self, i] {
-            if (PracticeSelect* picker = self.Get())
-                picker->Pick(i);
-        });
+        OnTap(slot, self, &PracticeSelect::Pick, i);
         select->slots.push_back(slot);
     }
     engine::Button* previous = RawButton(border, "Previous", "<", {-320, -250}, {200, 120}, popup::Ink);
-    OnTap(previous, [self] {
-        if (PracticeSelect* picker = self.Get())
-            picker->Turn(-1);
-    });
+    OnTap(previous, self, &PracticeSelect::Turn, -1);
     engine::Button* next = RawButton(border, "Next", ">", {320, -250}, {200, 120}, popup::Ink);
-    OnTap(next, [self] {
-        if (PracticeSelect* picker = self.Get())
-            picker->Turn(1);
-    });
+    OnTap(next, self, &PracticeSelect::Turn, 1);
     select->previous = previous;
     select->next = next;
     select->pageText = kit::Label(border, "Page", "", 50, popup::Ink, {300, 100});
     kit::Place(select->pageText.Get(), {0, -250});
 
     engine::Button* timer = RawButton(border, "Timer", "", {0, -410}, {640, 130}, popup::Coins);
-    OnTap(timer, [self] {
-        if (PracticeSelect* picker = self.Get())
-            picker->ToggleTimer();
-    });
+    OnTap(timer, self, &PracticeSelect::ToggleTimer);
     select->timerText = timer->GetTransform().Find("Label")->GetGameObject().GetComponent<engine::Text>();
 
     select->pileText = kit::Label(border, "Pile", "", 44, popup::Ink, {860, 80});
     kit::Place(select->pileText.Get(), {0, -530});
     engine::Button* code =
         kit::PlainButton(border, "EnterCode", "Enter code", {-205, -650}, {410, 120}, popup::Confirm);
-    OnTap(code, [self] {
-        if (PracticeSelect* picker = self.Get())
-            picker->EnterCode();
-    });
+    OnTap(code, self, &PracticeSelect::EnterCode);
     engine::Button* any =
         kit::PlainButton(border, "AnyPile", "New pile", {225, -650}, {370, 120}, popup::Neutral);
-    OnTap(any, [self] {
-        if (PracticeSelect* picker = self.Get())
-            picker->AnyPile();
-    });
+    OnTap(any, self, &PracticeSelect::AnyPile);
     return parts.root;
 }
 
@@ -150,28 +141,19 @@ engine::GameObject* BuildPileCodePopup(engine::Transform* parent) {
         engine::Button* button =
             RawButton(*keys, std::string("Key") + key, std::string(1, key),
                       cell(static_cast<int>(i % 6), static_cast<int>(i / 6)), {130, 120}, popup::Neutral);
-        OnTap(button, [self, key] {
-            if (PileCodeEntry* typing = self.Get())
-                typing->Press(key);
-        });
+        OnTap(button, self, &PileCodeEntry::Press, key);
     }
     const int last = static_cast<int>(alphabet.size());
     const glm::vec2 from = cell(last % 6, last / 6), to = cell(5, last / 6);
     engine::Button* erase = kit::PlainButton(*keys, "Delete", "Delete", (from + to) / 2.0f,
                                              {to.x - from.x + 130, 120}, popup::Cancel);
-    OnTap(erase, [self] {
-        if (PileCodeEntry* typing = self.Get())
-            typing->Delete();
-    });
+    OnTap(erase, self, &PileCodeEntry::Delete);
 
     entry->message = Note(border, {0, -360}, {860, 90});
     if (engine::Text* note = entry->message.Get())
         note->Color(popup::Cancel);
     engine::Button* ok = kit::PlainButton(border, "OK", "OK", {0, -500}, {520, 140}, popup::Confirm);
-    OnTap(ok, [self] {
-        if (PileCodeEntry* typing = self.Get())
-            typing->Confirm();
-    });
+    OnTap(ok, self, &PileCodeEntry::Confirm);
     return parts.root;
 }
 
