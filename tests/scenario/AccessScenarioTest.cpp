@@ -1,3 +1,4 @@
+#include "support/DriveLevel.h"
 #include "support/DriveProcess.h"
 
 #include <gtest/gtest.h>
@@ -8,19 +9,17 @@
 #include <string>
 #include <vector>
 
+using testing_support::DragAWantedItem;
 using testing_support::DriveProcess;
+using testing_support::PopupOpen;
 using testing_support::TempDir;
+using testing_support::WantedIds;
 
 namespace {
 
 using Json = nlohmann::json;
 
 constexpr const char* kPage = "SETTING_PAGE/PopupBorder/";
-
-bool PopupOpen(const Json& state, const std::string& popup) {
-    const Json& open = state["popups"];
-    return std::find(open.begin(), open.end(), popup) != open.end();
-}
 
 bool HasButton(DriveProcess& drive, const std::string& suffix) {
     const Json answer = drive.Send({{"cmd", "buttons"}});
@@ -46,14 +45,6 @@ void EnterLevel(DriveProcess& drive) {
     drive.Advance(2);
 }
 
-std::set<std::string> Wanted(const Json& state) {
-    std::set<std::string> wanted;
-    for (const auto& goal : state["level"]["goals"])
-        if (goal["open"] == true && goal["amount"].get<int>() > 0)
-            wanted.insert(goal["id"].get<std::string>());
-    return wanted;
-}
-
 // Drags one reachable wanted item into the hole per round until the star reward opens; before
 // each move, check(state) looks at the board.
 template <typename Check> bool ClearLevel(DriveProcess& drive, Check check, int rounds = 60) {
@@ -62,18 +53,7 @@ template <typename Check> bool ClearLevel(DriveProcess& drive, Check check, int 
         if (PopupOpen(state, "MULTI_REWARD"))
             return true;
         check(state);
-        const std::set<std::string> wanted = Wanted(state);
-        bool dragged = false;
-        for (const auto& item : state["level"]["items"]) {
-            if (item["match"] == true || !wanted.count(item["id"].get<std::string>()) ||
-                item["reachable"] != true)
-                continue;
-            dragged =
-                drive.Send({{"cmd", "drag"}, {"uid", item["uid"]}, {"to", "hole"}, {"seconds", 0.5}})["ok"] ==
-                true;
-            if (dragged)
-                break;
-        }
+        const bool dragged = DragAWantedItem(drive, state);
         drive.Advance(dragged ? 1.2 : 0.5);
     }
     return drive.UntilPopup("MULTI_REWARD", 5);
@@ -170,7 +150,7 @@ TEST(AccessScenario, ShapeCuesMarkEachWantedIdAlikeOnCardAndBoardAndHighlightsFo
                     EXPECT_TRUE(goal["shape"].is_null());
                 }
             }
-            const std::set<std::string> wanted = Wanted(state);
+            const std::set<std::string> wanted = WantedIds(state);
             for (const Json& item : state["level"]["items"]) {
                 const std::string id = item["id"];
                 const auto card = cardShape.find(id);

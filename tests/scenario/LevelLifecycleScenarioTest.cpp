@@ -1,3 +1,4 @@
+#include "support/DriveLevel.h"
 #include "support/DriveProcess.h"
 
 #include <gtest/gtest.h>
@@ -7,17 +8,14 @@
 #include <string>
 #include <vector>
 
+using testing_support::DragAWantedItem;
 using testing_support::DriveProcess;
+using testing_support::PopupOpen;
 using testing_support::TempDir;
 
 namespace {
 
 using Json = nlohmann::json;
-
-bool PopupOpen(const Json& state, const std::string& popup) {
-    const Json& open = state["popups"];
-    return std::find(open.begin(), open.end(), popup) != open.end();
-}
 
 // Plays the open level as a player would: each round drags one wanted item that a finger can reach
 // into the hole, until the star reward opens. False when the level could not be won in time.
@@ -26,22 +24,7 @@ bool ClearLevel(DriveProcess& drive, int rounds = 60) {
         const Json state = drive.State();
         if (PopupOpen(state, "MULTI_REWARD"))
             return true;
-        std::set<std::string> wanted;
-        for (const auto& goal : state["level"]["goals"])
-            if (goal["open"] == true && goal["amount"].get<int>() > 0)
-                wanted.insert(goal["id"].get<std::string>());
-        bool dragged = false;
-        for (const auto& item : state["level"]["items"]) {
-            if (item["match"] == true || !wanted.count(item["id"].get<std::string>()))
-                continue;
-            if (item.contains("reachable") && item["reachable"] != true)
-                continue;
-            dragged =
-                drive.Send({{"cmd", "drag"}, {"uid", item["uid"]}, {"to", "hole"}, {"seconds", 0.5}})["ok"] ==
-                true;
-            if (dragged)
-                break;
-        }
+        const bool dragged = DragAWantedItem(drive, state);
         drive.Advance(dragged ? 1.2 : 0.5);
     }
     return drive.UntilPopup("MULTI_REWARD", 5);

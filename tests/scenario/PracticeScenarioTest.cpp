@@ -1,3 +1,4 @@
+#include "support/DriveLevel.h"
 #include "support/DriveProcess.h"
 
 #include <gtest/gtest.h>
@@ -9,17 +10,14 @@
 #include <string>
 #include <vector>
 
+using testing_support::DragAWantedItem;
 using testing_support::DriveProcess;
+using testing_support::PopupOpen;
 using testing_support::TempDir;
 
 namespace {
 
 using Json = nlohmann::json;
-
-bool PopupOpen(const Json& state, const std::string& popup) {
-    const Json& open = state["popups"];
-    return std::find(open.begin(), open.end(), popup) != open.end();
-}
 
 // A returning player on stage `stage`: the store's stage is set before the game reads it.
 void SetStage(const std::filesystem::path& data, int stage) {
@@ -43,21 +41,7 @@ bool ClearLevel(DriveProcess& drive, const std::string& until, std::vector<Json>
             events.push_back(event);
         if (PopupOpen(state, until))
             return true;
-        std::set<std::string> wanted;
-        for (const auto& goal : state["level"]["goals"])
-            if (goal["open"] == true && goal["amount"].get<int>() > 0)
-                wanted.insert(goal["id"].get<std::string>());
-        bool dragged = false;
-        for (const auto& item : state["level"]["items"]) {
-            if (item["match"] == true || !wanted.count(item["id"].get<std::string>()) ||
-                item["reachable"] != true)
-                continue;
-            dragged =
-                drive.Send({{"cmd", "drag"}, {"uid", item["uid"]}, {"to", "hole"}, {"seconds", 0.5}})["ok"] ==
-                true;
-            if (dragged)
-                break;
-        }
+        const bool dragged = DragAWantedItem(drive, state);
         drive.Advance(dragged ? 1.2 : 0.5);
     }
     return drive.UntilPopup(until, 5);

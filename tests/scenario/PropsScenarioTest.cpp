@@ -1,3 +1,4 @@
+#include "support/DriveLevel.h"
 #include "support/DriveProcess.h"
 
 #include <gtest/gtest.h>
@@ -6,16 +7,12 @@
 #include <string>
 
 using testing_support::DriveProcess;
+using testing_support::PopupOpen;
 using testing_support::TempDir;
 
 namespace {
 
 using Json = nlohmann::json;
-
-bool PopupOpen(const Json& state, const std::string& popup) {
-    const Json& open = state["popups"];
-    return std::find(open.begin(), open.end(), popup) != open.end();
-}
 
 void Store(const TempDir& data, const Json& values) {
     DriveProcess setup(data.Path());
