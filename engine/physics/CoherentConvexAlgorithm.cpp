@@ -145,14 +145,16 @@ CoherentConvexAlgorithm::~CoherentConvexAlgorithm() {
 void CoherentConvexAlgorithm::processCollision(const btCollisionObjectWrapper* a,
                                                const btCollisionObjectWrapper* b,
                                                const btDispatcherInfo& info, btManifoldResult* result) {
+    // Closest-point queries (a non-zero threshold) always go to the stock routine.
+    const bool contactStep = result->m_closestPointDistanceThreshold == 0;
     if (m_compound) {
-        if (result->m_closestPointDistanceThreshold == 0 && BoxesApart(a, b, 0) && NoPartPairs())
+        if (contactStep && BoxesApart(a, b, 0) && StockManifolds().size() == 0)
             ++g_skipped;
         else
             m_stock->processCollision(a, b, info, result);
         return;
     }
-    if (result->m_closestPointDistanceThreshold == 0) {
+    if (contactStep) {
         // While the pair is known apart its manifold stays empty: only the stock routine adds points.
         if (m_apart && StillApart(a, b)) {
             ++g_skipped;
@@ -167,8 +169,7 @@ void CoherentConvexAlgorithm::processCollision(const btCollisionObjectWrapper* a
     }
     m_apart = false;
     // The stock routine makes the manifold on its first step; a warm search needs one to add to.
-    if (!m_warm || result->m_closestPointDistanceThreshold != 0 || !FindManifold() ||
-        !WarmProcess(a, b, result))
+    if (!m_warm || !contactStep || !FindManifold() || !WarmProcess(a, b, result))
         m_stock->processCollision(a, b, info, result);
 }
 
@@ -182,12 +183,18 @@ void CoherentConvexAlgorithm::getAllContactManifolds(btManifoldArray& manifolds)
     m_stock->getAllContactManifolds(manifolds);
 }
 
+// The stock routine's manifolds, in a buffer reused from call to call.
+const btManifoldArray& CoherentConvexAlgorithm::StockManifolds() const {
+    thread_local btManifoldArray manifolds;
+    manifolds.resize(0);
+    m_stock->getAllContactManifolds(manifolds);
+    return manifolds;
+}
+
 // The stock routine makes its manifold the first time it runs and keeps it for its life.
 bool CoherentConvexAlgorithm::FindManifold() {
     if (!m_manifold) {
-        thread_local btManifoldArray manifolds;
-        manifolds.resize(0);
-        m_stock->getAllContactManifolds(manifolds);
+        const btManifoldArray& manifolds = StockManifolds();
         if (manifolds.size() != 1)
             return false;
         m_manifold = manifolds[0];
@@ -202,20 +209,13 @@ bool CoherentConvexAlgorithm::ManifoldEmpty(btScalar& threshold) {
     return true;
 }
 
-// A compound pair makes part pairs (each with its manifold) while boxes overlap, and lets them go
-// on the first step they no longer do: once none is left a skipped step leaves everything as the
-// stock routine would.
-bool CoherentConvexAlgorithm::NoPartPairs() const {
-    thread_local btManifoldArray manifolds;
-    manifolds.resize(0);
-    m_stock->getAllContactManifolds(manifolds);
-    return manifolds.size() == 0;
-}
-
 // The broadphase boxes of this step hold the shapes' own boxes (grown by Bullet's contact threshold
 // for moving bodies, not for static ones): apart by more than the distance given, the
 // stock routine finds no contact in a convex pair, and in a compound pair (0) looks at no part
-// pair at all. Only for objects themselves, not for parts handed down by a compound.
+// pair at all. Only for objects themselves, not for parts handed down by a compound. A compound
+// pair makes part pairs (each with its manifold) while boxes overlap and lets them go on the first
+// step they no longer do, so it is skipped only once none is left: the step then leaves
+// everything as the stock routine would.
 bool CoherentConvexAlgorithm::BoxesApart(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
                                          btScalar distance) const {
     const btCollisionObject* objectA = a->getCollisionObject();
@@ -255,10 +255,7 @@ bool CoherentConvexAlgorithm::ShowApart(const btCollisionObjectWrapper* a, const
     btScalar gap = m_direction.isZero() ? btScalar(0) : Gap(a, b, m_direction) - needed;
     if (!(gap > 0)) {
         WarmGjk::Contact ignored;
-        const WarmGjk::Outcome outcome = WarmGjk::Closest(
-            *static_cast<const btConvexShape*>(a->getCollisionShape()), a->getWorldTransform(),
-            *static_cast<const btConvexShape*>(b->getCollisionShape()), b->getWorldTransform(),
-            needed + kLookahead, Memory(a, b), ignored);
+        const WarmGjk::Outcome outcome = WarmSearch(a, b, needed + kLookahead, ignored);
         const btVector3 axis = m_warmMemory.axis;
         if (outcome == WarmGjk::Outcome::Overlap || !(axis.length2() > SIMD_EPSILON))
             return false;
@@ -277,10 +274,11 @@ bool CoherentConvexAlgorithm::ShowApart(const btCollisionObjectWrapper* a, const
     return true;
 }
 
-// The last search's simplex is made of points of the shapes as they were: of no use once a shape
-// changed or was scaled in place.
-WarmGjk::Memory& CoherentConvexAlgorithm::Memory(const btCollisionObjectWrapper* a,
-                                                 const btCollisionObjectWrapper* b) {
+// The pair's search from where its last one ended. That simplex is made of points of the shapes as
+// they were: of no use once a shape changed or was scaled in place.
+WarmGjk::Outcome CoherentConvexAlgorithm::WarmSearch(const btCollisionObjectWrapper* a,
+                                                     const btCollisionObjectWrapper* b, btScalar maxDistance,
+                                                     WarmGjk::Contact& contact) {
     const unsigned resizes = g_resizes.load(std::memory_order_relaxed);
     if (m_memoryShapes[0] != a->getCollisionShape() || m_memoryShapes[1] != b->getCollisionShape() ||
         m_memoryResizes != resizes) {
@@ -289,17 +287,17 @@ WarmGjk::Memory& CoherentConvexAlgorithm::Memory(const btCollisionObjectWrapper*
         m_memoryShapes[1] = b->getCollisionShape();
         m_memoryResizes = resizes;
     }
-    return m_warmMemory;
+    return WarmGjk::Closest(*static_cast<const btConvexShape*>(a->getCollisionShape()),
+                            a->getWorldTransform(),
+                            *static_cast<const btConvexShape*>(b->getCollisionShape()),
+                            b->getWorldTransform(), maxDistance, m_warmMemory, contact);
 }
 
 // What the stock GJK routine does, with GJK started from where it ended last time.
 bool CoherentConvexAlgorithm::WarmProcess(const btCollisionObjectWrapper* a,
                                           const btCollisionObjectWrapper* b, btManifoldResult* result) {
     WarmGjk::Contact contact;
-    const WarmGjk::Outcome outcome =
-        WarmGjk::Closest(*static_cast<const btConvexShape*>(a->getCollisionShape()), a->getWorldTransform(),
-                         *static_cast<const btConvexShape*>(b->getCollisionShape()), b->getWorldTransform(),
-                         m_manifold->getContactBreakingThreshold(), Memory(a, b), contact);
+    const WarmGjk::Outcome outcome = WarmSearch(a, b, m_manifold->getContactBreakingThreshold(), contact);
     if (outcome == WarmGjk::Outcome::Overlap)
         return false;
     result->setPersistentManifold(m_manifold);

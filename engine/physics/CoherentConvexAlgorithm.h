@@ -68,7 +68,7 @@ class CoherentConvexAlgorithm final : public btCollisionAlgorithm {
         btScalar radius = 0; // farthest reach of the shape from its origin
     };
 
-    bool NoPartPairs() const;
+    const btManifoldArray& StockManifolds() const;
     bool BoxesApart(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
                     btScalar distance) const;
     // Whether the pair is known apart this step; updates nothing.
@@ -76,7 +76,8 @@ class CoherentConvexAlgorithm final : public btCollisionAlgorithm {
     // Tries to show the pair apart now, along the last direction and then along the one GJK finds;
     // on success remembers the poses and the gap.
     bool ShowApart(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b, btScalar threshold);
-    WarmGjk::Memory& Memory(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b);
+    WarmGjk::Outcome WarmSearch(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
+                                btScalar maxDistance, WarmGjk::Contact& contact);
     // False when the shapes overlap too far for it: the stock routine is asked instead.
     bool WarmProcess(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
                      btManifoldResult* result);
