@@ -287,7 +287,8 @@ void BuildMainScene(engine::Scene&, GameContext& context) {
         rect.Anchors({0.5f, 1}, {0.5f, 1});
         rect.AnchoredPosition({330, PracticeMode::TimerOn() ? -330.0f : -250.0f});
     }
-    Tutorial* tutorial = BuildTutorial(&hole->GetTransform());
+    // A practised level was cleared before, and its props bar is away: no lesson shows again.
+    Tutorial* tutorial = PracticeMode::Active() ? nullptr : BuildTutorial(&hole->GetTransform());
     goals->GoalCardTutorial = [tutorial = engine::Ref<Tutorial>(tutorial)](const glm::vec3& card) {
         if (!tutorial)
             return;

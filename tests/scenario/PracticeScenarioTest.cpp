@@ -187,6 +187,23 @@ TEST(PracticeScenario, WonLostOrLeftAPracticeRunLeavesEveryStoreKeyUnchanged) {
     EXPECT_EQ(drive.Send({{"cmd", "quit"}})["ok"], true);
 }
 
+// A player on stage 6, where the whisk's lesson is due, practises level 2: the level was cleared
+// before and its props bar is away, so no lesson shows over it.
+TEST(PracticeScenario, APractisedLevelShowsNoLesson) {
+    TempDir data("practice-lesson");
+    SetStage(data.Path(), 6);
+    DriveProcess drive(data.Path(), "--seed 5");
+    ASSERT_TRUE(drive.UntilScene("Home"));
+    drive.Advance(1);
+    StartPractice(drive, 2);
+    for (int look = 0; look < 8; ++look) {
+        drive.Advance(0.5);
+        const Json state = drive.State();
+        EXPECT_TRUE(state["tutorial"].is_null()) << "at " << look << ": " << state["tutorial"].dump();
+    }
+    EXPECT_EQ(drive.Send({{"cmd", "quit"}})["ok"], true);
+}
+
 // A pile code read off one game's pause popup deals the same board in another process: typed on the
 // practice keys, or given on the command line.
 TEST(PracticeScenario, APileCodeDealsTheSameBoardInAnotherProcess) {
