@@ -68,6 +68,7 @@ struct CoherentConvexAlgorithm::Installation::CreateFunc final : btCollisionAlgo
         auto* algorithm = new (memory) CoherentConvexAlgorithm(info, inner);
         algorithm->m_warm = options.warmStart && gjk && !Closed(a, b);
         algorithm->m_compound = a->getCollisionShape()->isCompound() || b->getCollisionShape()->isCompound();
+        algorithm->m_lateManifold = options.manifoldWhenNear && !algorithm->m_compound;
         return algorithm;
     }
 
@@ -151,7 +152,7 @@ void CoherentConvexAlgorithm::processCollision(const btCollisionObjectWrapper* a
         if (contactStep && BoxesApart(a, b, 0) && StockManifolds().size() == 0)
             ++g_skipped;
         else
-            m_stock->processCollision(a, b, info, result);
+            RunStock(a, b, info, result);
         return;
     }
     if (contactStep) {
@@ -162,7 +163,7 @@ void CoherentConvexAlgorithm::processCollision(const btCollisionObjectWrapper* a
         }
         m_apart = false;
         btScalar threshold = 0;
-        if (ManifoldEmpty(threshold) && (BoxesApart(a, b, threshold) || ShowApart(a, b, threshold))) {
+        if (NoContacts(a, b, threshold) && (BoxesApart(a, b, threshold) || ShowApart(a, b, threshold))) {
             ++g_skipped;
             return;
         }
@@ -170,7 +171,13 @@ void CoherentConvexAlgorithm::processCollision(const btCollisionObjectWrapper* a
     m_apart = false;
     // The stock routine makes the manifold on its first step; a warm search needs one to add to.
     if (!m_warm || !contactStep || !FindManifold() || !WarmProcess(a, b, result))
-        m_stock->processCollision(a, b, info, result);
+        RunStock(a, b, info, result);
+}
+
+void CoherentConvexAlgorithm::RunStock(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
+                                       const btDispatcherInfo& info, btManifoldResult* result) {
+    m_stockRan = true;
+    m_stock->processCollision(a, b, info, result);
 }
 
 btScalar CoherentConvexAlgorithm::calculateTimeOfImpact(btCollisionObject* a, btCollisionObject* b,
@@ -200,6 +207,34 @@ bool CoherentConvexAlgorithm::FindManifold() {
         m_manifold = manifolds[0];
     }
     return true;
+}
+
+bool CoherentConvexAlgorithm::NoContacts(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
+                                         btScalar& threshold) {
+    if (!m_lateManifold || m_stockRan)
+        return ManifoldEmpty(threshold);
+    threshold = BreakingThreshold(a, b);
+    return true;
+}
+
+// What btCollisionDispatcher::getNewManifold gives a new manifold of these objects.
+btScalar CoherentConvexAlgorithm::BreakingThreshold(const btCollisionObjectWrapper* a,
+                                                    const btCollisionObjectWrapper* b) {
+    const btCollisionShape* shapeA = a->getCollisionObject()->getCollisionShape();
+    const btCollisionShape* shapeB = b->getCollisionObject()->getCollisionShape();
+    const unsigned resizes = g_resizes.load(std::memory_order_relaxed);
+    if (shapeA != m_thresholdShapes[0] || shapeB != m_thresholdShapes[1] || resizes != m_thresholdResizes) {
+        const auto* dispatcher = static_cast<const btCollisionDispatcher*>(m_dispatcher);
+        const bool relative = (dispatcher->getDispatcherFlags() &
+                               btCollisionDispatcher::CD_USE_RELATIVE_CONTACT_BREAKING_THRESHOLD) != 0;
+        m_threshold = relative ? std::min(shapeA->getContactBreakingThreshold(gContactBreakingThreshold),
+                                          shapeB->getContactBreakingThreshold(gContactBreakingThreshold))
+                               : gContactBreakingThreshold;
+        m_thresholdShapes[0] = shapeA;
+        m_thresholdShapes[1] = shapeB;
+        m_thresholdResizes = resizes;
+    }
+    return m_threshold;
 }
 
 bool CoherentConvexAlgorithm::ManifoldEmpty(btScalar& threshold) {

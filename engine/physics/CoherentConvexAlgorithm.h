@@ -37,6 +37,10 @@ class CoherentConvexAlgorithm final : public btCollisionAlgorithm {
     class Installation;
     struct Options {
         bool warmStart = false; // touching GJK pairs go through WarmGjk
+        // A pair gets its manifold only once it comes near enough for the stock routine: in a pile
+        // most pairs whose boxes overlap never touch, and their empty manifolds are read by every
+        // pass over the world's manifolds. Not exact: the solver meets the manifolds in another order.
+        bool manifoldWhenNear = false;
     };
     static std::unique_ptr<Installation> Install(btCollisionDispatcher& dispatcher,
                                                  btCollisionConfiguration& configuration,
@@ -88,6 +92,12 @@ class CoherentConvexAlgorithm final : public btCollisionAlgorithm {
     static btScalar Gap(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
                         const btVector3& direction);
     bool ManifoldEmpty(btScalar& threshold);
+    // Like ManifoldEmpty, and true before the stock routine ever ran when manifolds come late.
+    bool NoContacts(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
+                    btScalar& threshold);
+    btScalar BreakingThreshold(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b);
+    void RunStock(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
+                  const btDispatcherInfo& info, btManifoldResult* result);
     bool FindManifold();
 
     btCollisionAlgorithm* m_stock;
@@ -103,6 +113,12 @@ class CoherentConvexAlgorithm final : public btCollisionAlgorithm {
     const btCollisionShape* m_memoryShapes[2] = {nullptr, nullptr};
     unsigned m_memoryResizes = 0;
     bool m_apart = false;
+    bool m_lateManifold = false; // the manifold waits for the first step that runs the stock routine
+    bool m_stockRan = false;
+    // The breaking distance the stock routine's manifold would get, for these root shapes.
+    btScalar m_threshold = 0;
+    const btCollisionShape* m_thresholdShapes[2] = {nullptr, nullptr};
+    unsigned m_thresholdResizes = 0;
 };
 
 class CoherentConvexAlgorithm::Installation {

@@ -164,6 +164,7 @@ PhysicsWorld::PhysicsWorld()
                                                         m_solver.get(), m_configuration.get())) {
     CoherentConvexAlgorithm::Options pairs;
     pairs.warmStart = true;
+    pairs.manifoldWhenNear = true;
     m_coherentPairs = CoherentConvexAlgorithm::Install(*m_dispatcher, *m_configuration, pairs);
     m_world->getPairCache()->setOverlapFilterCallback(m_filter.get());
     m_world->getPairCache()->setInternalGhostPairCallback(m_ghostPairs.get());

@@ -4,8 +4,10 @@
 #include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
+#include <tuple>
 #include <vector>
 
 using engine::CoherentConvexAlgorithm;
@@ -16,9 +18,12 @@ namespace {
 // turns, in a bare world with or without the coherent pairs, so that the two can be compared.
 class Heap {
   public:
-    explicit Heap(bool coherent) : m_configuration(Info()), m_dispatcher(&m_configuration) {
+    explicit Heap(bool coherent, const CoherentConvexAlgorithm::Options* options = nullptr)
+        : m_configuration(Info()), m_dispatcher(&m_configuration) {
         if (coherent)
-            m_installation = CoherentConvexAlgorithm::Install(m_dispatcher, m_configuration);
+            m_installation = options
+                                 ? CoherentConvexAlgorithm::Install(m_dispatcher, m_configuration, *options)
+                                 : CoherentConvexAlgorithm::Install(m_dispatcher, m_configuration);
         m_world = std::make_unique<btDiscreteDynamicsWorld>(&m_dispatcher, &m_broadphase, &m_solver,
                                                             &m_configuration);
         engine::PhysicsTuning::ConfigureWorld(*m_world);
@@ -49,6 +54,48 @@ class Heap {
     btRigidBody& Body(size_t i) { return *m_bodies[i]; }
     size_t Count() const { return m_bodies.size(); }
     btCollisionShape& ShapeOf(size_t i) { return *m_bodies[i]->getCollisionShape(); }
+    int Manifolds() const { return m_dispatcher.getNumManifolds(); }
+
+    // Every touching point of the last step: the bodies (by their place in the heap, the floor
+    // first), the parts, where it is on b and how deep.
+    struct Point {
+        int a, b, partA, partB;
+        btVector3 onB;
+        btScalar distance;
+    };
+    std::vector<Point> Points() const {
+        std::vector<Point> points;
+        for (int m = 0; m < m_dispatcher.getNumManifolds(); ++m) {
+            const btPersistentManifold* manifold = m_dispatcher.getManifoldByIndexInternal(m);
+            for (int c = 0; c < manifold->getNumContacts(); ++c) {
+                const btManifoldPoint& p = manifold->getContactPoint(c);
+                points.push_back({manifold->getBody0()->getWorldArrayIndex(),
+                                  manifold->getBody1()->getWorldArrayIndex(), p.m_index0, p.m_index1,
+                                  p.getPositionWorldOnB(), p.getDistance()});
+            }
+        }
+        std::sort(points.begin(), points.end(), [](const Point& x, const Point& y) {
+            return std::tie(x.a, x.b, x.partA, x.partB, x.onB.x(), x.onB.y(), x.onB.z()) <
+                   std::tie(y.a, y.b, y.partA, y.partB, y.onB.x(), y.onB.y(), y.onB.z());
+        });
+        return points;
+    }
+
+    // Puts every body where the other heap's is, moving as it moves.
+    void Follow(Heap& other) {
+        for (size_t i = 0; i < m_bodies.size(); ++i) {
+            btRigidBody& to = *m_bodies[i];
+            const btRigidBody& from = other.Body(i);
+            to.setWorldTransform(from.getWorldTransform());
+            to.setInterpolationWorldTransform(from.getInterpolationWorldTransform());
+            to.setLinearVelocity(from.getLinearVelocity());
+            to.setAngularVelocity(from.getAngularVelocity());
+            to.setInterpolationLinearVelocity(from.getInterpolationLinearVelocity());
+            to.setInterpolationAngularVelocity(from.getInterpolationAngularVelocity());
+            to.forceActivationState(from.getActivationState());
+            to.setDeactivationTime(from.getDeactivationTime());
+        }
+    }
 
   private:
     static btDefaultCollisionConstructionInfo Info() {
@@ -167,6 +214,36 @@ TEST(CoherentConvexAlgorithm, HeapMovesExactlyAsWithTheStockRoutines) {
     EXPECT_LT(worst, 1e-5f);
     // Not a vacuous comparison: most pairs of the heap were skipped on most steps.
     EXPECT_GT(CoherentConvexAlgorithm::SkippedSteps() - skippedBefore, 20000u);
+}
+
+// Pairs that never come near get no manifold, and every contact is still made. The solver meets
+// the manifolds in the order they were made, so the two heaps would part within a few steps; here
+// the late one is put where the stock one is before each step, and both must find the same points.
+TEST(CoherentConvexAlgorithm, LateManifoldsFindEveryContact) {
+    CoherentConvexAlgorithm::Options late;
+    late.manifoldWhenNear = true;
+    Heap stock(false), coherent(true, &late);
+    size_t touching = 0;
+    int saved = 0;
+    for (int step = 0; step < 360; ++step) {
+        coherent.Follow(stock);
+        stock.Step();
+        coherent.Step();
+        const auto expected = stock.Points(), found = coherent.Points();
+        ASSERT_EQ(found.size(), expected.size()) << "step " << step;
+        for (size_t i = 0; i < found.size(); ++i) {
+            const auto& e = expected[i];
+            const auto& f = found[i];
+            ASSERT_TRUE(f.a == e.a && f.b == e.b && f.partA == e.partA && f.partB == e.partB)
+                << "step " << step;
+            ASSERT_LT((f.onB - e.onB).length(), 1e-5f) << "step " << step;
+            ASSERT_NEAR(f.distance, e.distance, 1e-5f) << "step " << step;
+        }
+        touching += found.size();
+        saved = std::max(saved, stock.Manifolds() - coherent.Manifolds());
+    }
+    EXPECT_GT(touching, 10000u);
+    EXPECT_GT(saved, 100);
 }
 
 } // namespace
