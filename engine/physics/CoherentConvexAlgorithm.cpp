@@ -1,5 +1,6 @@
 #include "engine/physics/CoherentConvexAlgorithm.h"
 
+#include "engine/physics/CompoundHull.h"
 #include "engine/physics/PackedHullShape.h"
 #include "engine/physics/WarmGjk.h"
 
@@ -9,6 +10,7 @@
 #include <BulletCollision/CollisionDispatch/btCollisionObject.h>
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
+#include <BulletCollision/CollisionShapes/btCompoundShape.h>
 #include <BulletCollision/CollisionShapes/btConvexShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
 #include <LinearMath/btPoolAllocator.h>
@@ -18,6 +20,7 @@
 #include <atomic>
 #include <cmath>
 #include <new>
+#include <optional>
 #include <vector>
 
 namespace engine {
@@ -49,6 +52,28 @@ btScalar TurnReach(const btMatrix3x3& from, const btMatrix3x3& to) {
     return std::sqrt(std::max(btScalar(0), btScalar(3) - trace));
 }
 
+// The convex shape one side of a pair is tested as: its own, or the hull of a compound's parts;
+// none for anything else.
+class TestedShape {
+  public:
+    explicit TestedShape(const btCollisionShape* shape) {
+        if (shape->isCompound()) {
+            m_hull.emplace(*static_cast<const btCompoundShape*>(shape));
+            m_shape = m_hull->Valid() ? &*m_hull : nullptr;
+        } else if (shape->isConvex()) {
+            m_shape = static_cast<const btConvexShape*>(shape);
+        }
+    }
+    TestedShape(const TestedShape&) = delete;
+    TestedShape& operator=(const TestedShape&) = delete;
+
+    const btConvexShape* Get() const { return m_shape; }
+
+  private:
+    std::optional<CompoundHull> m_hull;
+    const btConvexShape* m_shape = nullptr;
+};
+
 } // namespace
 
 struct CoherentConvexAlgorithm::Installation::CreateFunc final : btCollisionAlgorithmCreateFunc {
@@ -69,6 +94,7 @@ struct CoherentConvexAlgorithm::Installation::CreateFunc final : btCollisionAlgo
         algorithm->m_warm = options.warmStart && gjk && !Closed(a, b);
         algorithm->m_compound = a->getCollisionShape()->isCompound() || b->getCollisionShape()->isCompound();
         algorithm->m_lateManifold = options.manifoldWhenNear && !algorithm->m_compound;
+        algorithm->m_compoundHulls = options.compoundHulls && algorithm->m_compound;
         return algorithm;
     }
 
@@ -149,10 +175,13 @@ void CoherentConvexAlgorithm::processCollision(const btCollisionObjectWrapper* a
     // Closest-point queries (a non-zero threshold) always go to the stock routine.
     const bool contactStep = result->m_closestPointDistanceThreshold == 0;
     if (m_compound) {
-        if (contactStep && BoxesApart(a, b, 0) && StockManifolds().size() == 0)
+        if (contactStep && CompoundApart(a, b)) {
             ++g_skipped;
-        else
-            RunStock(a, b, info, result);
+            return;
+        }
+        RunStock(a, b, info, result);
+        if (m_compoundHulls)
+            m_touching = AnyContacts();
         return;
     }
     if (contactStep) {
@@ -188,6 +217,29 @@ btScalar CoherentConvexAlgorithm::calculateTimeOfImpact(btCollisionObject* a, bt
 
 void CoherentConvexAlgorithm::getAllContactManifolds(btManifoldArray& manifolds) {
     m_stock->getAllContactManifolds(manifolds);
+}
+
+// A compound pair's part pairs only change in its own steps: while it is skipped, whether any of
+// them holds a contact stays as the last step left it.
+bool CoherentConvexAlgorithm::CompoundApart(const btCollisionObjectWrapper* a,
+                                            const btCollisionObjectWrapper* b) {
+    if (!m_compoundHulls)
+        return BoxesApart(a, b, 0) && StockManifolds().size() == 0;
+    if (m_touching)
+        return false;
+    if (m_apart && StillApart(a, b))
+        return true;
+    m_apart = false;
+    const btScalar threshold = BreakingThreshold(a, b);
+    return BoxesApart(a, b, threshold) || ShowApart(a, b, threshold);
+}
+
+bool CoherentConvexAlgorithm::AnyContacts() const {
+    const btManifoldArray& manifolds = StockManifolds();
+    for (int i = 0; i < manifolds.size(); ++i)
+        if (manifolds[i]->getNumContacts() > 0)
+            return true;
+    return false;
 }
 
 // The stock routine's manifolds, in a buffer reused from call to call.
@@ -286,16 +338,24 @@ bool CoherentConvexAlgorithm::StillApart(const btCollisionObjectWrapper* a,
 
 bool CoherentConvexAlgorithm::ShowApart(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
                                         btScalar threshold) {
+    const TestedShape testedA(a->getCollisionShape()), testedB(b->getCollisionShape());
+    if (!testedA.Get() || !testedB.Get())
+        return false;
+    const btConvexShape& shapeA = *testedA.Get();
+    const btConvexShape& shapeB = *testedB.Get();
+    const btTransform& poseA = a->getWorldTransform();
+    const btTransform& poseB = b->getWorldTransform();
     const btScalar needed = threshold + kSafety;
-    btScalar gap = m_direction.isZero() ? btScalar(0) : Gap(a, b, m_direction) - needed;
+    btScalar gap =
+        m_direction.isZero() ? btScalar(0) : Gap(shapeA, poseA, shapeB, poseB, m_direction) - needed;
     if (!(gap > 0)) {
         WarmGjk::Contact ignored;
-        const WarmGjk::Outcome outcome = WarmSearch(a, b, needed + kLookahead, ignored);
+        const WarmGjk::Outcome outcome = WarmSearch(a, b, shapeA, shapeB, needed + kLookahead, ignored);
         const btVector3 axis = m_warmMemory.axis;
         if (outcome == WarmGjk::Outcome::Overlap || !(axis.length2() > SIMD_EPSILON))
             return false;
         const btVector3 direction = axis.normalized();
-        gap = Gap(a, b, direction) - needed;
+        gap = Gap(shapeA, poseA, shapeB, poseB, direction) - needed;
         if (!(gap > 0))
             return false;
         m_direction = direction;
@@ -312,8 +372,9 @@ bool CoherentConvexAlgorithm::ShowApart(const btCollisionObjectWrapper* a, const
 // The pair's search from where its last one ended. That simplex is made of points of the shapes as
 // they were: of no use once a shape changed or was scaled in place.
 WarmGjk::Outcome CoherentConvexAlgorithm::WarmSearch(const btCollisionObjectWrapper* a,
-                                                     const btCollisionObjectWrapper* b, btScalar maxDistance,
-                                                     WarmGjk::Contact& contact) {
+                                                     const btCollisionObjectWrapper* b,
+                                                     const btConvexShape& shapeA, const btConvexShape& shapeB,
+                                                     btScalar maxDistance, WarmGjk::Contact& contact) {
     const unsigned resizes = g_resizes.load(std::memory_order_relaxed);
     if (m_memoryShapes[0] != a->getCollisionShape() || m_memoryShapes[1] != b->getCollisionShape() ||
         m_memoryResizes != resizes) {
@@ -322,17 +383,18 @@ WarmGjk::Outcome CoherentConvexAlgorithm::WarmSearch(const btCollisionObjectWrap
         m_memoryShapes[1] = b->getCollisionShape();
         m_memoryResizes = resizes;
     }
-    return WarmGjk::Closest(*static_cast<const btConvexShape*>(a->getCollisionShape()),
-                            a->getWorldTransform(),
-                            *static_cast<const btConvexShape*>(b->getCollisionShape()),
-                            b->getWorldTransform(), maxDistance, m_warmMemory, contact);
+    return WarmGjk::Closest(shapeA, a->getWorldTransform(), shapeB, b->getWorldTransform(), maxDistance,
+                            m_warmMemory, contact);
 }
 
 // What the stock GJK routine does, with GJK started from where it ended last time.
 bool CoherentConvexAlgorithm::WarmProcess(const btCollisionObjectWrapper* a,
                                           const btCollisionObjectWrapper* b, btManifoldResult* result) {
     WarmGjk::Contact contact;
-    const WarmGjk::Outcome outcome = WarmSearch(a, b, m_manifold->getContactBreakingThreshold(), contact);
+    const WarmGjk::Outcome outcome =
+        WarmSearch(a, b, *static_cast<const btConvexShape*>(a->getCollisionShape()),
+                   *static_cast<const btConvexShape*>(b->getCollisionShape()),
+                   m_manifold->getContactBreakingThreshold(), contact);
     if (outcome == WarmGjk::Outcome::Overlap)
         return false;
     result->setPersistentManifold(m_manifold);
@@ -354,14 +416,11 @@ void CoherentConvexAlgorithm::Remember(Side& side, const btCollisionObjectWrappe
 
 // How far apart the two shapes (margins included) are at least, measured across planes square to
 // the direction: a's nearest point along it less b's farthest.
-btScalar CoherentConvexAlgorithm::Gap(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
+btScalar CoherentConvexAlgorithm::Gap(const btConvexShape& shapeA, const btTransform& poseA,
+                                      const btConvexShape& shapeB, const btTransform& poseB,
                                       const btVector3& direction) {
-    const auto* shapeA = static_cast<const btConvexShape*>(a->getCollisionShape());
-    const auto* shapeB = static_cast<const btConvexShape*>(b->getCollisionShape());
-    const btTransform& poseA = a->getWorldTransform();
-    const btTransform& poseB = b->getWorldTransform();
-    const btVector3 nearestA = poseA(shapeA->localGetSupportingVertex(-direction * poseA.getBasis()));
-    const btVector3 farthestB = poseB(shapeB->localGetSupportingVertex(direction * poseB.getBasis()));
+    const btVector3 nearestA = poseA(shapeA.localGetSupportingVertex(-direction * poseA.getBasis()));
+    const btVector3 farthestB = poseB(shapeB.localGetSupportingVertex(direction * poseB.getBasis()));
     return direction.dot(nearestA - farthestB);
 }
 

@@ -14,6 +14,7 @@
 class btCollisionConfiguration;
 class btCollisionDispatcher;
 class btCollisionShape;
+class btConvexShape;
 class btManifoldResult;
 class btPersistentManifold;
 
@@ -41,6 +42,9 @@ class CoherentConvexAlgorithm final : public btCollisionAlgorithm {
         // most pairs whose boxes overlap never touch, and their empty manifolds are read by every
         // pass over the world's manifolds. Not exact: the solver meets the manifolds in another order.
         bool manifoldWhenNear = false;
+        // Compound pairs are skipped too while the hull of the compound's parts is known apart
+        // (CompoundHull). Not exact: the stock routine would make and drop its part pairs meanwhile.
+        bool compoundHulls = false;
     };
     static std::unique_ptr<Installation> Install(btCollisionDispatcher& dispatcher,
                                                  btCollisionConfiguration& configuration,
@@ -80,7 +84,11 @@ class CoherentConvexAlgorithm final : public btCollisionAlgorithm {
     // Tries to show the pair apart now, along the last direction and then along the one GJK finds;
     // on success remembers the poses and the gap.
     bool ShowApart(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b, btScalar threshold);
+    // Whether a compound pair's step may be skipped.
+    bool CompoundApart(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b);
+    bool AnyContacts() const;
     WarmGjk::Outcome WarmSearch(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
+                                const btConvexShape& shapeA, const btConvexShape& shapeB,
                                 btScalar maxDistance, WarmGjk::Contact& contact);
     // False when the shapes overlap too far for it: the stock routine is asked instead.
     bool WarmProcess(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
@@ -89,8 +97,8 @@ class CoherentConvexAlgorithm final : public btCollisionAlgorithm {
     static bool Same(const Side& side, const btCollisionObjectWrapper* wrapper) {
         return side.object == wrapper->getCollisionObject() && side.shape == wrapper->getCollisionShape();
     }
-    static btScalar Gap(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
-                        const btVector3& direction);
+    static btScalar Gap(const btConvexShape& shapeA, const btTransform& poseA, const btConvexShape& shapeB,
+                        const btTransform& poseB, const btVector3& direction);
     bool ManifoldEmpty(btScalar& threshold);
     // Like ManifoldEmpty, and true before the stock routine ever ran when manifolds come late.
     bool NoContacts(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
@@ -108,6 +116,8 @@ class CoherentConvexAlgorithm final : public btCollisionAlgorithm {
     btScalar m_gap = 0;             // the gap along m_direction beyond the breaking distance
     unsigned m_resizes = 0;         // ShapesResized calls when the gap was found
     bool m_compound = false;        // a compound pair: skipped only while the boxes are apart
+    bool m_compoundHulls = false;   // ... or while the hull of its parts is
+    bool m_touching = false;        // a compound pair's part pairs held contacts after its last step
     bool m_warm = false;            // touching steps go through WarmGjk
     WarmGjk::Memory m_warmMemory;   // where the last search ended, for these shapes at this size
     const btCollisionShape* m_memoryShapes[2] = {nullptr, nullptr};

@@ -165,6 +165,7 @@ PhysicsWorld::PhysicsWorld()
     CoherentConvexAlgorithm::Options pairs;
     pairs.warmStart = true;
     pairs.manifoldWhenNear = true;
+    pairs.compoundHulls = true;
     m_coherentPairs = CoherentConvexAlgorithm::Install(*m_dispatcher, *m_configuration, pairs);
     m_world->getPairCache()->setOverlapFilterCallback(m_filter.get());
     m_world->getPairCache()->setInternalGhostPairCallback(m_ghostPairs.get());

@@ -216,13 +216,15 @@ TEST(CoherentConvexAlgorithm, HeapMovesExactlyAsWithTheStockRoutines) {
     EXPECT_GT(CoherentConvexAlgorithm::SkippedSteps() - skippedBefore, 20000u);
 }
 
-// Pairs that never come near get no manifold, and every contact is still made. The solver meets
-// the manifolds in the order they were made, so the two heaps would part within a few steps; here
-// the late one is put where the stock one is before each step, and both must find the same points.
-TEST(CoherentConvexAlgorithm, LateManifoldsFindEveryContact) {
-    CoherentConvexAlgorithm::Options late;
-    late.manifoldWhenNear = true;
-    Heap stock(false), coherent(true, &late);
+// Pairs that never come near get no manifold, and compound pairs are skipped while the hull of
+// their parts is apart; every contact is still made. The solver meets the manifolds in the order
+// they were made, so the two heaps would part within a few steps; here the coherent one is put where
+// the stock one is before each step, and both must find the same points.
+TEST(CoherentConvexAlgorithm, LateManifoldsAndCompoundHullsFindEveryContact) {
+    CoherentConvexAlgorithm::Options options;
+    options.manifoldWhenNear = true;
+    options.compoundHulls = true;
+    Heap stock(false), coherent(true, &options);
     size_t touching = 0;
     int saved = 0;
     for (int step = 0; step < 360; ++step) {
