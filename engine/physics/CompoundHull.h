@@ -16,14 +16,18 @@ ATTRIBUTE_ALIGNED16(class) CompoundHull final : public btConvexInternalShape {
 
     explicit CompoundHull(const btCompoundShape& compound);
 
-    bool Valid() const { return m_valid; }
+    bool Valid() const {
+        return m_valid;
+    }
 
     btVector3 localGetSupportingVertexWithoutMargin(const btVector3& direction) const override;
     void batchedUnitVectorGetSupportingVertexWithoutMargin(const btVector3* directions, btVector3* out,
                                                            int count) const override;
     void getAabb(const btTransform& pose, btVector3& min, btVector3& max) const override;
-    void calculateLocalInertia(btScalar mass, btVector3& inertia) const override;
-    const char* getName() const override { return "CompoundHull"; }
+    void calculateLocalInertia(btScalar mass, btVector3 & inertia) const override;
+    const char* getName() const override {
+        return "CompoundHull";
+    }
 
   private:
     const btCompoundShape* m_compound;
