@@ -29,7 +29,8 @@ namespace engine {
 // is the same, only cheaper. A pair that touches or comes close goes through the stock routine.
 // Optionally, pairs that touch skip Bullet's GJK detector for WarmGjk, which starts from where the
 // pair's last search ended: the same contacts to within GJK's tolerance, in a third of the rounds.
-// Pairs with a compound are skipped while their boxes are apart and no part pair is left.
+// Pairs with a compound are skipped while their boxes are apart and no part pair is left (or,
+// optionally, while the hull of the compound's parts is known apart and no part touches).
 class CoherentConvexAlgorithm final : public btCollisionAlgorithm {
   public:
     // Puts the algorithm in front of every convex or compound pair of the dispatcher whose stock
