@@ -118,10 +118,10 @@ void EventSystem::BeginPress(int pointerId, glm::vec2 screen) {
     press.lastSent = screen;
 
     const std::vector<UiRaycastResult> ui = RaycastAll(screen);
-    GameObject* target = ui.empty() ? nullptr : FindHandler(ui.front().gameObject);
+    GameObject* target = ui.empty() ? nullptr : FindNearest<IPointerHandler>(ui.front().gameObject);
     if (target) {
         press.ui = true;
-        if (GameObject* drag = FindDragHandler(ui.front().gameObject); drag && drag != target)
+        if (GameObject* drag = FindNearest<IDragHandler>(ui.front().gameObject); drag && drag != target)
             press.dragTarget = drag;
         data.pressRaycast = {ui.front().gameObject, true, ui.front().gameObject->GetTransform().Position(),
                              glm::vec3(0),          0,    ui.front().depth};
@@ -192,7 +192,7 @@ void EventSystem::EndPress(Press& press, glm::vec2 screen, bool cancelled) {
                                    glm::vec3(0),
                                    0,
                                    hits.front().depth};
-            click = FindHandler(hits.front().gameObject) == target;
+            click = FindNearest<IPointerHandler>(hits.front().gameObject) == target;
         } else {
             sent.currentRaycast = {};
         }
@@ -212,21 +212,10 @@ bool EventSystem::RaycastWorld(glm::vec2 screen, PointerRaycast& hit) const {
     return m_raycaster(ray, maxDistance, mask, hit) && hit.gameObject;
 }
 
-GameObject* EventSystem::FindHandler(GameObject* hit) {
+template <class Handler> GameObject* EventSystem::FindNearest(GameObject* hit) {
     for (GameObject* object = hit; object;) {
         for (Component* component : object->GetComponents<Component>())
-            if (dynamic_cast<IPointerHandler*>(component) && component->IsActiveAndEnabled())
-                return object;
-        Transform* parent = object->GetTransform().Parent();
-        object = parent ? &parent->GetGameObject() : nullptr;
-    }
-    return nullptr;
-}
-
-GameObject* EventSystem::FindDragHandler(GameObject* hit) {
-    for (GameObject* object = hit; object;) {
-        for (Component* component : object->GetComponents<Component>())
-            if (dynamic_cast<IDragHandler*>(component) && component->IsActiveAndEnabled())
+            if (dynamic_cast<Handler*>(component) && component->IsActiveAndEnabled())
                 return object;
         Transform* parent = object->GetTransform().Parent();
         object = parent ? &parent->GetGameObject() : nullptr;

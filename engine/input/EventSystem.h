@@ -74,8 +74,8 @@ class EventSystem final : public EngineSystem {
     void HandOver(Press& press);
     bool RaycastWorld(glm::vec2 screen, PointerRaycast& hit) const;
     Press* FindPress(int pointerId);
-    static GameObject* FindHandler(GameObject* hit);
-    static GameObject* FindDragHandler(GameObject* hit);
+    // The object nearest hit (itself or above) with an active Handler.
+    template <class Handler> static GameObject* FindNearest(GameObject* hit);
     static void Send(GameObject& object, const std::function<void(Component&)>& hook);
 
     InputState m_state;
