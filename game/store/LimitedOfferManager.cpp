@@ -23,6 +23,15 @@ std::string LimitedOfferManager::Successor(const std::string& stored) {
     return "";
 }
 
+void LimitedOfferManager::Bought(const std::string& product) {
+    if (!LimitedOfferPopup::IsOffer(product))
+        return;
+    StageManager& store = StageManager::Instance();
+    if (product == LimitedOfferPopup::kOffer1)
+        store.SpecialOfferBuy(true);
+    store.SetLimitedStart(0);
+}
+
 void LimitedOfferManager::Popup(PopupMananger& popupMananger) {
     StageManager& store = StageManager::Instance();
     if (store.Stage() < kFromStage)

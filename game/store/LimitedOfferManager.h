@@ -21,6 +21,9 @@ class LimitedOfferManager {
 
     // Opens the next offer in a new window when one is due.
     void Popup(PopupMananger& popupMananger);
+    // A bought offer ends its window at once, and the first one is remembered as bought; any other
+    // product changes nothing here.
+    static void Bought(const std::string& product);
 };
 
 } // namespace game

@@ -8,13 +8,13 @@
 #include "game/data/MonoUtils.h"
 #include "game/data/StageManager.h"
 #include "game/data/UBus.h"
-#include "game/props/TipsManager.h"
 #include "game/services/AudioManager.h"
 #include "game/services/GameEndPopUp.h"
 #include "game/services/I18n.h"
 #include "game/services/UIUtils.h"
-#include "game/store/PlyxADManager.h"
+#include "game/store/LimitedOfferManager.h"
 #include "game/store/PlyxIAPManager.h"
+#include "game/store/PurchaseFeedback.h"
 #include "game/store/PurchaseGrant.h"
 
 #include <cmath>
@@ -121,20 +121,13 @@ void LimitedOfferPopup::Purchase() {
 }
 
 void LimitedOfferPopup::Purchased(bool success, const std::string& product) {
-    if (engine::GameObject* loading = Loading.Get())
-        loading->SetActive(false);
-    if (!success) {
-        if (TipsManager* tips = Tips.Get())
-            tips->Show("Purchase failed");
+    if (!PurchaseFeedback::Answered(Loading.Get(), Tips.Get(), success))
         return;
-    }
     if (IsOffer(product)) {
         Grant(product);
         CollectTailed(product);
     } else if (product == "RemoveAds") {
-        if (TipsManager* tips = Tips.Get())
-            tips->Show("Purchase success");
-        PlyxADManager::Instance().RemoveAds();
+        PurchaseFeedback::AdsRemoved(Tips.Get());
     }
 }
 
@@ -142,11 +135,7 @@ void LimitedOfferPopup::Grant(const std::string& product) {
     const auto it = OfferContents().find(product);
     if (it == OfferContents().end())
         return;
-    StageManager& store = StageManager::Instance();
-    if (product == kOffer1)
-        store.SpecialOfferBuy(true);
-    // Bought, the offer's window ends at once.
-    store.SetLimitedStart(0);
+    LimitedOfferManager::Bought(product);
     for (const auto& [kind, amount] : it->second)
         PurchaseGrant::Give(kind, amount);
 }

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "game/data/StageManager.h"
 #include "game/data/UBus.h"
+#include "game/store/LimitedOfferManager.h"
 #include "game/store/PlyxADManager.h"
 #include "game/store/ProductCatalogue.h"
 
@@ -43,17 +44,12 @@ bool PurchaseGrant::Give(RewardType kind, int amount) {
 }
 
 void PurchaseGrant::Grant(const ProductInfo& product) {
-    StageManager& store = StageManager::Instance();
     for (const auto& [kind, n] : product.contents)
         if (!Give(kind, n))
             engine::Log::Warn("Purchase '{}': {} is not something a purchase can give", product.name,
                               RewardName(kind));
     // A bought offer ends its window, as buying it from the offer would have.
-    if (product.name == "Special Offer")
-        store.SpecialOfferBuy(true);
-    if (product.name == "Special Offer" || product.name == "Special Offer 2" ||
-        product.name == "Special Offer 3")
-        store.SetLimitedStart(0);
+    LimitedOfferManager::Bought(product.name);
     UBus::Publish(UBusEventType::GOLD_UPDATE);
     UBus::Publish(UBusEventType::PROP_QUANTITY_UPDATE);
 }

@@ -5,13 +5,14 @@
 #include "engine/ui/Text.h"
 #include "game/data/StageManager.h"
 #include "game/data/UBus.h"
-#include "game/props/TipsManager.h"
 #include "game/services/AudioManager.h"
 #include "game/services/I18n.h"
 #include "game/services/UIUtils.h"
+#include "game/store/LimitedOfferManager.h"
 #include "game/store/LimitedOfferPopup.h"
 #include "game/store/PlyxADManager.h"
 #include "game/store/PlyxIAPManager.h"
+#include "game/store/PurchaseFeedback.h"
 #include "game/store/PurchaseSuccess.h"
 
 namespace game {
@@ -52,11 +53,6 @@ const std::vector<std::pair<std::string, Contents>>& ShopManager::Products() {
         {"1000Coins", {{GOLDCOIN, 1000}}},
         // As every coin pack's name says.
         {"2000Coins", {{GOLDCOIN, 2000}}},
-        {LimitedOfferPopup::kOffer1, {{NOADS, 1}, {GOLDCOIN, 500}}},
-        {LimitedOfferPopup::kOffer2,
-         {{GOLDCOIN, 2500}, {HINT, 5}, {MAGNET, 5}, {EXTRATIME, 5}, {SHUFFLE, 5}, {FREEZE, 5}}},
-        {LimitedOfferPopup::kOffer3,
-         {{GOLDCOIN, 500}, {HINT, 1}, {MAGNET, 1}, {EXTRATIME, 1}, {SHUFFLE, 1}, {FREEZE, 1}}},
     };
     return products;
 }
@@ -70,6 +66,8 @@ const Contents* ShopManager::ContentsOf(const std::string& product) {
 
 void ShopManager::Awake() {
     for (const auto& [name, contents] : Products())
+        m_contents[name] = contents;
+    for (const auto& [name, contents] : LimitedOfferPopup::OfferContents())
         m_contents[name] = contents;
 }
 
@@ -169,28 +167,17 @@ void ShopManager::Purchase(const std::string& product) {
 }
 
 void ShopManager::Purchased(bool success, const std::string& product) {
-    if (engine::GameObject* loading = Loading.Get())
-        loading->SetActive(false);
-    if (!success) {
-        if (TipsManager* tips = Tips.Get())
-            tips->Show("Purchase failed");
+    if (!PurchaseFeedback::Answered(Loading.Get(), Tips.Get(), success))
         return;
-    }
-    StageManager& store = StageManager::Instance();
-    if (product == LimitedOfferPopup::kOffer1) {
-        store.SpecialOfferBuy(true);
-        PlyxADManager::Instance().RemoveAds();
-        HideOffer();
-        store.SetLimitedStart(0);
-        ShowPanel(product);
-    } else if (product == LimitedOfferPopup::kOffer2 || product == LimitedOfferPopup::kOffer3) {
-        store.SetLimitedStart(0);
+    if (LimitedOfferPopup::IsOffer(product)) {
+        LimitedOfferManager::Bought(product);
+        // The panel grants the rest; advert removal is the buyer's.
+        if (product == LimitedOfferPopup::kOffer1)
+            PlyxADManager::Instance().RemoveAds();
         HideOffer();
         ShowPanel(product);
     } else if (product == "RemoveAds") {
-        if (TipsManager* tips = Tips.Get())
-            tips->Show("Purchase success");
-        PlyxADManager::Instance().RemoveAds();
+        PurchaseFeedback::AdsRemoved(Tips.Get());
     } else if (m_contents.contains(product)) {
         ShowPanel(product);
     }
