@@ -152,11 +152,7 @@ engine::RectTransform* ChestPicture(engine::GameObject& parent, const char* name
 }
 
 engine::GameObject* CoinPicture(engine::Transform* parent) {
-    engine::GameObject* holder = engine::GameObject::Create("Coin", parent);
-    holder->Layer(engine::Layers::UI);
-    engine::RectTransform::Of(*holder).SizeDelta({70, 70});
-    kit::Panel(*holder, "Image", {0.5f, 0.5f}, {0, 0}, {70, 70}, kit::palette::Gold, engine::UiShape::Circle);
-    return holder;
+    return kit::FlyingPicture(parent, "Coin", 70, engine::UiShape::Circle);
 }
 
 // The two claims: double for an advert, and the plain one that fades in later.

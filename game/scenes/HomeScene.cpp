@@ -83,11 +83,7 @@ HealthPoint* LivesDisplay(engine::GameObject& canvas) {
 }
 
 engine::GameObject* StarPicture(engine::Transform* parent) {
-    engine::GameObject* holder = engine::GameObject::Create("Star", parent);
-    holder->Layer(engine::Layers::UI);
-    engine::RectTransform::Of(*holder).SizeDelta({70, 70});
-    kit::Panel(*holder, "Image", {0.5f, 0.5f}, {0, 0}, {70, 70}, kit::palette::Gold, engine::UiShape::Star);
-    return holder;
+    return kit::FlyingPicture(parent, "Star", 70, engine::UiShape::Star);
 }
 
 engine::GameObject* Burst(engine::GameObject& parent) {

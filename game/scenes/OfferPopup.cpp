@@ -33,17 +33,10 @@ engine::GameObject* BuildLimitedOfferPopup(engine::Transform* parent) {
     engine::Ref<LimitedOfferPopup> owner(offer);
     engine::Button* buy =
         kit::PlainButton(*holder, "Buy", "Loading...", {0, -375}, {460, 140}, kit::popup::Confirm);
-    buy->OnClick().AddListener([owner] {
-        if (LimitedOfferPopup* popup = owner.Get())
-            popup->Purchase();
-    });
+    kit::OnClickCall(buy, owner, &LimitedOfferPopup::Purchase);
     offer->Price = buy->GetGameObject().GetComponentInChildren<engine::Text>(true);
     offer->BuyButton = &buy->GetGameObject();
-    engine::Button* close = kit::CloseCross(parts);
-    close->OnClick().AddListener([owner] {
-        if (LimitedOfferPopup* popup = owner.Get())
-            popup->OnClick();
-    });
+    kit::OnClickCall(kit::CloseCross(parts), owner, &LimitedOfferPopup::OnClick);
     holder->SetActive(true);
     return parts.root;
 }

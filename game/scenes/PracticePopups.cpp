@@ -33,20 +33,11 @@ engine::Button* RawButton(engine::GameObject& parent, const std::string& name, c
     return button;
 }
 
-template <class Action> void OnTap(engine::Button* button, Action action) {
-    button->OnClick().AddListener([action] {
-        AudioManager::Instance()->PlayNewSound("Click");
-        action();
-    });
-}
-
-// A tap calls the popup's method while the popup is still there.
+// A tap clicks, then calls the popup's method while the popup is still there.
 template <class Target, class Method, class... Args>
 void OnTap(engine::Button* button, engine::Ref<Target> target, Method method, Args... args) {
-    OnTap(button, [target, method, args...] {
-        if (Target* popup = target.Get())
-            (popup->*method)(args...);
-    });
+    button->OnClick().AddListener([] { AudioManager::Instance()->PlayNewSound("Click"); });
+    kit::OnClickCall(button, target, method, args...);
 }
 
 engine::GameObject* Holder(engine::GameObject& parent, const std::string& name) {

@@ -32,11 +32,7 @@ constexpr int kMultipliers[] = {2, 3, 4, 5, 4, 3};
 constexpr float kMultiplierStep = 0.45f;
 
 engine::GameObject* StarPicture(engine::Transform* parent) {
-    engine::GameObject* holder = engine::GameObject::Create("Star", parent);
-    holder->Layer(engine::Layers::UI);
-    engine::RectTransform::Of(*holder).SizeDelta({90, 90});
-    kit::Panel(*holder, "Image", {0.5f, 0.5f}, {0, 0}, {90, 90}, kit::palette::Gold, engine::UiShape::Star);
-    return holder;
+    return kit::FlyingPicture(parent, "Star", 90, engine::UiShape::Star);
 }
 
 // The label pulses as each new number comes in; the events carry the number.

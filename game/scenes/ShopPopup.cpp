@@ -109,11 +109,7 @@ engine::Button* BuyButton(engine::GameObject& row, ShopManager& shop, const std:
     // "Loading..." stays on one line on a narrow button, at the large text size too.
     label->FontSize(std::min(label->FontSize(), static_cast<int>(size.x / 7.5f)));
     shop.Prices[product] = label;
-    engine::Ref<ShopManager> owner(&shop);
-    buy->OnClick().AddListener([owner, product] {
-        if (ShopManager* manager = owner.Get())
-            manager->Purchase(product);
-    });
+    kit::OnClickCall(buy, engine::Ref<ShopManager>(&shop), &ShopManager::Purchase, product);
     return buy;
 }
 
@@ -190,11 +186,8 @@ engine::GameObject* OfferRow(engine::GameObject& content, ShopManager& shop, eng
         kit::PlainButton(*row, "Buy", "Loading...", {0, -210}, {420, 100}, kit::popup::Confirm);
     offer->Price = buy->GetGameObject().GetComponentInChildren<engine::Text>(true);
     offer->BuyButton = &buy->GetGameObject();
-    engine::Ref<ShopManager> owner(&shop);
-    buy->OnClick().AddListener([owner] {
-        if (ShopManager* manager = owner.Get())
-            manager->Purchase(ShopManager::kRunningOffer);
-    });
+    kit::OnClickCall(buy, engine::Ref<ShopManager>(&shop), &ShopManager::Purchase,
+                     std::string(ShopManager::kRunningOffer));
     return row;
 }
 
@@ -310,12 +303,9 @@ engine::GameObject* BuildShopPopup(engine::Transform* parent) {
     engine::GameObject* more = Row(*content, "MoreOffers", kMoreRow);
     engine::Ref<ShopManager> owner(shop);
     // MoreOffer plays its own click.
-    kit::PlainButton(*more, "Button", "More offers", {0, 0}, {560, 140}, kit::popup::Neutral)
-        ->OnClick()
-        .AddListener([owner] {
-            if (ShopManager* manager = owner.Get())
-                manager->MoreOffer();
-        });
+    kit::OnClickCall(
+        kit::PlainButton(*more, "Button", "More offers", {0, 0}, {560, 140}, kit::popup::Neutral), owner,
+        &ShopManager::MoreOffer);
     shop->MoreOffers = more;
     for (const char* name : {"MegaBundle", "GiantBundle", "LegendaryBundle"})
         shop->Details.emplace_back(BundleRow(*content, *shop, name, product(name), kBigBundleRow));
@@ -324,12 +314,9 @@ engine::GameObject* BuildShopPopup(engine::Transform* parent) {
     shop->Details.emplace_back(NoAdsRow(*content, *shop));
     engine::GameObject* restore = Row(*content, "Restore", kRestoreRow);
     // Restore plays its own click.
-    kit::PlainButton(*restore, "Button", "Restore purchases", {0, 0}, {620, 130}, kit::popup::Neutral)
-        ->OnClick()
-        .AddListener([owner] {
-            if (ShopManager* manager = owner.Get())
-                manager->Restore();
-        });
+    kit::OnClickCall(
+        kit::PlainButton(*restore, "Button", "Restore purchases", {0, 0}, {620, 130}, kit::popup::Neutral),
+        owner, &ShopManager::Restore);
     shop->Details.emplace_back(restore);
     for (const auto& row : shop->Details)
         row->SetActive(false);

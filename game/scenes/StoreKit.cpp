@@ -91,11 +91,7 @@ void ContentsRow(engine::GameObject& parent, const Contents& contents, glm::vec2
 }
 
 engine::GameObject* CoinPicture(engine::Transform* parent) {
-    engine::GameObject* holder = engine::GameObject::Create("Coin", parent);
-    holder->Layer(engine::Layers::UI);
-    engine::RectTransform::Of(*holder).SizeDelta({80, 80});
-    kit::Panel(*holder, "Image", {0.5f, 0.5f}, {0, 0}, {80, 80}, kit::palette::Gold, engine::UiShape::Circle);
-    return holder;
+    return kit::FlyingPicture(parent, "Coin", 80, engine::UiShape::Circle);
 }
 
 engine::GameObject* LoadingOverlay(engine::GameObject& root) {

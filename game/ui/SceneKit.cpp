@@ -95,4 +95,13 @@ engine::Button* Button(engine::GameObject& parent, const std::string& name, cons
     return button;
 }
 
+engine::GameObject* FlyingPicture(engine::Transform* parent, const std::string& name, float size,
+                                  engine::UiShape shape) {
+    engine::GameObject* holder = engine::GameObject::Create(name, parent);
+    holder->Layer(engine::Layers::UI);
+    engine::RectTransform::Of(*holder).SizeDelta({size, size});
+    Panel(*holder, "Image", {0.5f, 0.5f}, {0, 0}, {size, size}, palette::Gold, shape);
+    return holder;
+}
+
 } // namespace game::kit

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/Object.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiDrawList.h"
 
@@ -10,11 +12,11 @@
 
 namespace engine {
 class Component;
-class Button;
 class Camera;
 class Canvas;
 class GameObject;
 class Image;
+class Transform;
 } // namespace engine
 
 namespace game::kit {
@@ -51,5 +53,18 @@ void Place(engine::Component* element, glm::vec2 position);
 engine::Button* Button(engine::GameObject& parent, const std::string& name, const std::string& text,
                        glm::vec2 anchor, glm::vec2 position, glm::vec2 size, const glm::vec4& color,
                        std::function<void()> action);
+
+// A tap calls target's method with args while target is still there.
+template <class Target, class Method, class... Args>
+void OnClickCall(engine::Button* button, engine::Ref<Target> target, Method method, Args... args) {
+    button->OnClick().AddListener([target, method, args...] {
+        if (Target* object = target.Get())
+            (object->*method)(args...);
+    });
+}
+
+// A gold picture of that size and shape for rewards to fly (what a flight's template makes).
+engine::GameObject* FlyingPicture(engine::Transform* parent, const std::string& name, float size,
+                                  engine::UiShape shape);
 
 } // namespace game::kit
