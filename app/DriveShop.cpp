@@ -27,12 +27,8 @@ std::string TextOf(const engine::Text* text) {
 // The pictures the reward panel shows now, with where each stands.
 Json Rewards(const PurchaseSuccess& panel) {
     Json rewards = Json::array();
-    const std::pair<RewardType, const engine::Ref<engine::RectTransform>*> pictures[] = {
-        {RewardType::HINT, &panel.HintProp},     {RewardType::SHUFFLE, &panel.ShuffleProp},
-        {RewardType::MAGNET, &panel.MagnetProp}, {RewardType::EXTRATIME, &panel.ExtraTimeProp},
-        {RewardType::GOLDCOIN, &panel.GoldProp}, {RewardType::FREEZE, &panel.FreezeProp}};
-    for (const auto& [kind, ref] : pictures) {
-        const engine::RectTransform* picture = ref->Get();
+    for (RewardType kind : PurchaseSuccess::kPictured) {
+        const engine::RectTransform* picture = panel.Picture(kind);
         if (!picture || !picture->GetGameObject().ActiveSelf())
             continue;
         const glm::vec2 at = picture->AnchoredPosition();

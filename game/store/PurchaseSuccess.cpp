@@ -51,8 +51,7 @@ engine::RectTransform* PurchaseSuccess::Picture(RewardType kind) const {
 
 std::vector<engine::RectTransform*> PurchaseSuccess::Pictures() const {
     std::vector<engine::RectTransform*> all;
-    for (RewardType kind : {RewardType::HINT, RewardType::SHUFFLE, RewardType::MAGNET, RewardType::EXTRATIME,
-                            RewardType::GOLDCOIN, RewardType::FREEZE})
+    for (RewardType kind : kPictured)
         if (engine::RectTransform* picture = Picture(kind))
             all.push_back(picture);
     return all;

@@ -7,6 +7,7 @@
 
 #include <glm/glm.hpp>
 
+#include <array>
 #include <vector>
 
 namespace engine {
@@ -42,13 +43,18 @@ class PurchaseSuccess final : public engine::Component {
 
     engine::UiEvent<> OnComplete;
 
+    // The kinds with a picture of their own.
+    static constexpr std::array kPictured{RewardType::HINT,      RewardType::SHUFFLE,  RewardType::MAGNET,
+                                          RewardType::EXTRATIME, RewardType::GOLDCOIN, RewardType::FREEZE};
+    // The picture of a kind in kPictured; null for any other kind.
+    engine::RectTransform* Picture(RewardType kind) const;
+
     // Grants every entry of props to the store and shows them.
     void SetProp(const Contents& props);
     // The store's part of SetProp alone, for a purchase whose shop has gone.
     static void Grant(const Contents& props);
 
   private:
-    engine::RectTransform* Picture(RewardType kind) const;
     std::vector<engine::RectTransform*> Pictures() const;
     void Show(engine::RectTransform* picture, glm::vec2 position, int amount) const;
     void Gathered(const Contents& props);
