@@ -62,6 +62,13 @@ void OpenShop(DriveProcess& drive) {
     drive.Advance(0.3);
 }
 
+// From stage 4 on, closing the shop pops the offer up.
+void OfferAfterTheShop(DriveProcess& drive) {
+    OpenShop(drive);
+    ASSERT_EQ(Tap(drive, "PopupCanvas/SHOPPING/PopupBorder/Close")["ok"], true);
+    ASSERT_TRUE(drive.UntilPopup("SPECIAL_OFFER", 2));
+}
+
 // Buys a row's product with the store's sheet answered by the finger.
 void Buy(DriveProcess& drive, const std::string& product, bool accept) {
     const std::string buy = std::string(kList) + product + "/Buy";
@@ -188,9 +195,7 @@ TEST(OfferScenario, AtStageFourTheOfferOpensOncePerWindowAndCountsDown) {
     TempDir data("offer-window");
     Prepare(data.Path(), {{"stage_key", 3}});
     DriveProcess drive(data.Path(), OwnStore(data));
-    OpenShop(drive);
-    ASSERT_EQ(Tap(drive, "PopupCanvas/SHOPPING/PopupBorder/Close")["ok"], true);
-    ASSERT_TRUE(drive.UntilPopup("SPECIAL_OFFER", 2));
+    ASSERT_NO_FATAL_FAILURE(OfferAfterTheShop(drive));
     drive.Advance(1);
     Json state = drive.State();
     EXPECT_EQ(state["offer"]["product"], "Special Offer");
@@ -215,9 +220,7 @@ TEST(OfferScenario, BuyingTheSecondOfferGrantsItsContentsAndEndsTheWindow) {
     TempDir data("offer-second");
     Prepare(data.Path(), {{"stage_key", 3}, {"sp_type", "Special Offer"}});
     DriveProcess drive(data.Path(), OwnStore(data));
-    OpenShop(drive);
-    ASSERT_EQ(Tap(drive, "PopupCanvas/SHOPPING/PopupBorder/Close")["ok"], true);
-    ASSERT_TRUE(drive.UntilPopup("SPECIAL_OFFER", 2));
+    ASSERT_NO_FATAL_FAILURE(OfferAfterTheShop(drive));
     drive.Advance(0.5);
     const Json before = drive.State();
     EXPECT_EQ(before["offer"]["popup"]["product"], "Special Offer 2");
@@ -239,9 +242,7 @@ TEST(OfferScenario, TheShopsOfferBlockBuysTheRunningOfferAndTheListClosesUp) {
     TempDir data("offer-block");
     Prepare(data.Path(), {{"stage_key", 3}});
     DriveProcess drive(data.Path(), OwnStore(data));
-    OpenShop(drive);
-    ASSERT_EQ(Tap(drive, "PopupCanvas/SHOPPING/PopupBorder/Close")["ok"], true);
-    ASSERT_TRUE(drive.UntilPopup("SPECIAL_OFFER", 2));
+    ASSERT_NO_FATAL_FAILURE(OfferAfterTheShop(drive));
     drive.Advance(0.3); // the popup has grown to its size
     ASSERT_EQ(Tap(drive, "PopupCanvas/SPECIAL_OFFER/PopupBorder/Close")["ok"], true);
     drive.Advance(0.5);
