@@ -22,9 +22,8 @@ std::optional<Rect> RectMask::ClipOf(const GameObject& object) {
         const RectMask* mask = holder.GetComponent<RectMask>();
         if (!mask || !mask->Enabled())
             continue;
-        const Rect box = holder.GetComponent<RectTransform>()
-                             ? holder.GetComponent<RectTransform>()->ScreenRect()
-                             : Rect{};
+        const RectTransform* rect = holder.GetComponent<RectTransform>();
+        const Rect box = rect ? rect->ScreenRect() : Rect{};
         clip = clip ? Intersect(*clip, box) : box;
     }
     return clip;
